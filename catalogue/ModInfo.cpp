@@ -1,0 +1,50 @@
+#include "ModInfo.h"
+
+#include "Errors.h"
+#include "System.h"
+
+namespace {
+
+// One descriptor line: the key runs to the first blank; the value is what
+// follows that blank without its first and last characters (the quotes of a
+// well-formed line). Nothing else is trimmed or checked.
+void ReadDescriptorLine(const std::string& line, TModInfo& mod) {
+  const size_t blank = line.find(' ');
+  if (blank == std::string::npos || blank == 0) return;
+  const std::string key = LowerCase(line.substr(0, blank));
+  const size_t valueBegin = blank + 2;
+  const size_t valueEnd = line.size() - 1;
+  const std::string value = valueBegin < valueEnd ? line.substr(valueBegin, valueEnd - valueBegin) : std::string();
+  if (key == "game")
+    mod.Name = value;
+  else if (key == "version")
+    mod.Version = value;
+}
+
+} // namespace
+
+TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath) {
+  const std::string descriptor = folderPath + "\\liblist.gam";
+  std::string text;
+  const TReadResult result = ReadWholeFile(descriptor, text);
+  if (result.Status != TReadStatus::Read) throw EInOutError(result.ErrorCode, descriptor);
+
+  TModInfo mod;
+  // Lines end at LF or CR LF; a CR that no LF follows is dropped and the line
+  // goes on. Together: drop every CR and split at LF.
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      ReadDescriptorLine(line, mod);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  ReadDescriptorLine(line, mod);
+
+  const std::string icon = folderPath + "\\game.ico";
+  mod.IconFile = FileExists(icon) ? icon : gamePath;
+  mod.Folder = ExtractFileName(folderPath);
+  return mod;
+}

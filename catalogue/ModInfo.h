@@ -1,0 +1,17 @@
+#pragma once
+// The record of one modification and the reader of its descriptor.
+
+#include "Strings.h"
+
+#include <string>
+
+struct TModInfo {
+  std::string Name;     // the descriptor's last "game" value, untrimmed
+  std::string Version;  // the descriptor's last "version" value
+  std::string Folder;   // the folder's own name, the word after " -game "
+  std::string IconFile; // the folder's game.ico, or else the game path
+};
+
+// Reads folderPath\liblist.gam. folderPath has no trailing backslash. A
+// descriptor that cannot be opened or read raises EInOutError.
+TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath);

@@ -1,0 +1,33 @@
+#pragma once
+// The list file, mods.cfg in the program folder: one section per catalogued
+// modification, named by its display name, with the keys modpath, modversion
+// and modicon.
+
+#include "ModInfo.h"
+
+#include <string>
+#include <vector>
+
+extern const char* const kBaseEntry; // "Half-Life", never stored in the file
+
+// Adds or updates the modification's section. A refused write raises
+// EIniFileError and leaves the file as it was.
+void SaveModToFile(const std::string& listPath, const TModInfo& mod);
+
+// The entry list: the base entry, then every section name in file order.
+std::vector<std::string> LoadModList(const std::string& listPath);
+
+struct TModEntry {
+  std::string IconFile; // "modicon", default the game path
+  std::string Folder;   // "modpath", default empty
+};
+TModEntry ReadModEntry(const std::string& listPath, const std::string& name,
+                       const std::string& gamePath);
+
+// Erases the section of that name (letter case aside). A refused write raises
+// EIniFileError.
+void RemoveModFromFile(const std::string& listPath, const std::string& name);
+
+// Leaves the list file empty (0 bytes), creating it if missing. Raises
+// EInOutError when it cannot, leaving the file as it was.
+void ClearModFile(const std::string& listPath);

@@ -1,0 +1,21 @@
+#pragma once
+// Small string routines shared by the catalogue's files.
+
+#include <string>
+
+// Removes leading and trailing spaces (code 32 only); tabs stay.
+std::string TrimSpaces(const std::string& s);
+
+// Letter-case-blind comparison in the ANSI code page, as names are matched
+// in the INI files and in the entry list.
+bool SameText(const std::string& a, const std::string& b);
+
+// ASCII lower case, for the descriptor's keys and the fixed names we test for.
+std::string LowerCase(std::string s);
+
+// The path up to and including its last backslash or colon; empty when it
+// has neither.
+std::string ExtractFilePath(const std::string& path);
+
+// The part after the last backslash or colon; all of it when it has neither.
+std::string ExtractFileName(const std::string& path);

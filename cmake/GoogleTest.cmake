@@ -1,0 +1,27 @@
+# GoogleTest from the Debian sources, built with whichever toolchain is active.
+set(ORVANTA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
+if(NOT EXISTS ${ORVANTA_GTEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${ORVANTA_GTEST_SOURCE}: run scripts/install-deps.sh")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+# GoogleTest's own code is not held to our warning flags.
+set(_orvanta_saved_options ${CMAKE_CXX_FLAGS})
+add_subdirectory(${ORVANTA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+foreach(t gtest gtest_main)
+  target_compile_options(${t} PRIVATE -Wno-error)
+endforeach()
+include(GoogleTest)
+
+# orvanta_add_test(NAME sources... LIBS libs...)
+function(orvanta_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
+  if(CMAKE_CROSSCOMPILING AND NOT ORVANTA_RUN_WINDOWS_TESTS)
+    return() # the 32-bit build is compiled and linked, never run here
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under 64-bit Wine, in the build's own prefix.
+# CTest uses this as the cross-compiling emulator:  wine-run.sh PREFIX PROGRAM ARGS...
+#
+# The first call creates the prefix (about 10 s) and leaves a wineserver that
+# stays alive while the tests keep coming (-p30: 30 s after the last client),
+# so later test processes start in well under a second.
+set -u
+prefix=$1
+shift
+
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml=' # no Mono or Gecko install prompts
+export LC_ALL=ru_RU.UTF-8                   # ANSI code page 1251, as on a Russian Windows
+
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+
+mkdir -p "$prefix"
+exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
+flock 9
+[ -f "$prefix/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1
+# Exits at once when a server for this prefix is already up.
+(wineserver -p30 >/dev/null 2>&1 &)
+flock -u 9
+exec 9>&-
+
+exec "$wine" "$@"

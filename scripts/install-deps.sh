@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian or Ubuntu machine lacks to build and test
+# Orvanta, and generates the ru_RU.UTF-8 locale. Safe to run again: it does
+# nothing (and takes well under a second) when everything is already there.
+#
+# Never install wine32: this kernel cannot execute 32-bit Linux programs, and
+# /usr/bin/wine then fails with "Exec format error". 64-bit Wine runs our
+# x86_64 test build; the i686 release build is compiled and linked only.
+set -euo pipefail
+
+packages=(
+  cmake g++ make googletest
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+  wine wine64 fonts-wine fonts-liberation
+  xvfb xauth xdotool imagemagick
+  locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Wine must use code page 1251, as a Russian Windows does.
+if ! locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$'; then
+  echo "install-deps: generating ru_RU.UTF-8"
+  if [ -f /etc/locale.gen ]; then
+    "${sudo_cmd[@]}" sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen ||
+      echo 'ru_RU.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo_cmd[@]}" locale-gen
+  else
+    "${sudo_cmd[@]}" locale-gen ru_RU.UTF-8
+  fi
+fi

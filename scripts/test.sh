@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every preset and runs every test:
+# the host build (with AddressSanitizer and UBSan), the 64-bit Windows build
+# under Wine on a virtual screen, and the 32-bit release build (compiled and
+# linked only: this machine cannot run 32-bit programs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+for preset in native win64 win32; do
+  echo "== build $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "== test native"
+ctest --preset native -j "$jobs"
+
+echo "== test win64 (Wine)"
+export LC_ALL=ru_RU.UTF-8
+prefix=$PWD/build/win64/wineprefix
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  # A virtual screen for the window tests; the first free display number.
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    break
+  done
+  sleep 1
+fi
+ctest --preset win64 -j "$jobs"
