@@ -1,0 +1,151 @@
+#include "Application.h"
+
+#include "Form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+TApplication::TApplication() : TComponent(nullptr) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "OrvantaApplication";
+  RegisterClassExA(&wc);
+  // Hidden, and with no taskbar button of its own: the main form has that.
+  handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  if (handle_) DestroyWindow(handle_);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::string TApplication::Title() const {
+  char title[256] = {};
+  GetWindowTextA(handle_, title, sizeof title);
+  return title;
+}
+
+void TApplication::SetTitle(const std::string& title) { SetWindowTextA(handle_, title.c_str()); }
+
+std::string TApplication::ExeName() const {
+  if (!exeName_.empty()) return exeName_;
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void TApplication::AddForm(TForm* form) {
+  forms_.push_back(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+void TApplication::Run() {
+  terminated_ = false;
+  if (mainForm_ && ShowMainForm) mainForm_->Show();
+  MSG message;
+  while (!terminated_) {
+    if (GetMessageA(&message, nullptr, 0, 0) <= 0) break;
+    ProcessMessage(message);
+  }
+  DestroyForms();
+}
+
+void TApplication::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+void TApplication::ProcessMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      terminated_ = true;
+      break;
+    }
+    ProcessMessage(message);
+  }
+}
+
+void TApplication::ProcessMessage(MSG& message) {
+  if (TForm* form = TForm::FromWindow(message.hwnd)) {
+    if (form->PreviewKey(message)) return;
+    // Tab and Shift+Tab move between the form's controls.
+    if (IsDialogMessageA(form->Handle(), &message)) return;
+  }
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
+int TApplication::MessageDialog(const std::string& text, const std::string& caption, UINT flags) {
+  TTaskWindowsDisabled others;
+  return MessageBoxA(handle_, text.c_str(), caption.c_str(), flags);
+}
+
+void TApplication::ShowMessage(const std::string& text) { MessageDialog(text, Title(), MB_OK); }
+
+void TApplication::HandleException(const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+  MessageDialog(text, Title(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::DestroyForms() {
+  // The main form goes last, as the other forms may belong to it.
+  while (!forms_.empty()) {
+    TForm* form = forms_.back() == mainForm_ && forms_.size() > 1 ? forms_.front() : forms_.back();
+    forms_.erase(std::find(forms_.begin(), forms_.end(), form));
+    form->BeforeDestruction();
+    if (form == mainForm_) mainForm_ = nullptr;
+    Free(form);
+  }
+}
+
+namespace {
+
+struct TEnumState {
+  HWND except;
+  std::vector<HWND>* windows;
+};
+
+BOOL CALLBACK CollectEnabled(HWND window, LPARAM data) {
+  auto* state = reinterpret_cast<TEnumState*>(data);
+  if (window != state->except && IsWindowVisible(window) && IsWindowEnabled(window)) state->windows->push_back(window);
+  return TRUE;
+}
+
+} // namespace
+
+TTaskWindowsDisabled::TTaskWindowsDisabled() : active_(GetActiveWindow()) {
+  TEnumState state{Application().Handle(), &disabled_};
+  EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&state));
+  for (HWND window : disabled_) EnableWindow(window, FALSE);
+}
+
+TTaskWindowsDisabled::~TTaskWindowsDisabled() {
+  for (HWND window : disabled_)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  if (active_ && IsWindow(active_)) SetActiveWindow(active_);
+}

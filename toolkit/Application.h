@@ -1,0 +1,104 @@
+#pragma once
+// The application object: title, icon, the executable's path, the forms and
+// the main form, the show-main-form-at-start flag, application-owned message
+// boxes, the message loop and the default error report.
+//
+// Its window is a hidden top-level window that owns the program's message
+// boxes and dialogs; its text is the title.
+
+#include "Component.h"
+
+#include <windows.h>
+
+#include <exception>
+
+class TForm;
+
+class TApplication : public TComponent {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  HWND Handle() const { return handle_; }
+
+  std::string Title() const;
+  void SetTitle(const std::string& title);
+
+  HICON Icon() const { return icon_; }
+  void SetIcon(HICON icon) { icon_ = icon; }
+
+  // The executable's full path. Tests may point it at another folder.
+  std::string ExeName() const;
+  void SetExeName(const std::string& exeName) { exeName_ = exeName; }
+
+  // The first form created is the main form; closing it ends the program.
+  template <typename T, typename... Args> T* CreateForm(Args&&... args) {
+    T* form = Create<T>(std::forward<Args>(args)...);
+    AddForm(form);
+    return form;
+  }
+  TForm* MainForm() const { return mainForm_; }
+  bool ShowMainForm = true;
+
+  // Shows the main form (unless ShowMainForm is off) and runs the message
+  // loop until the main form closes; then destroys the forms.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Handles the messages waiting in the queue, then returns.
+  void ProcessMessages();
+  // Handles one message as the loop does: key preview, dialog keys, tabbing.
+  void ProcessMessage(MSG& message);
+
+  // A message box owned by the application window; the program's other
+  // windows take no input while it is up.
+  int MessageDialog(const std::string& text, const std::string& caption, UINT flags);
+  // A plain message: the text, the title as caption, no icon, one OK button.
+  void ShowMessage(const std::string& text);
+
+  // Runs an event handler; an exception it throws becomes the default error
+  // report and goes no further.
+  template <typename F> void Guard(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      HandleException(e.what());
+    } catch (...) {
+      HandleException("Unknown error");
+    }
+  }
+  // The default error report: the text, with a full stop added when its last
+  // character sorts after '.', captioned with the title, error icon, OK.
+  void HandleException(const std::string& message);
+
+  // Destroys every form, each after its OnDestroy, the main form last.
+  void DestroyForms();
+
+private:
+  void AddForm(TForm* form);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND handle_ = nullptr;
+  HICON icon_ = nullptr;
+  std::string exeName_;
+  TForm* mainForm_ = nullptr;
+  std::vector<TForm*> forms_;
+  bool terminated_ = false;
+};
+
+// The program's one application object.
+TApplication& Application();
+
+// Disables the program's enabled top-level windows while a modal box or
+// dialog of the system is up, and enables them again afterwards.
+class TTaskWindowsDisabled {
+public:
+  TTaskWindowsDisabled();
+  ~TTaskWindowsDisabled();
+  TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
+  TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;
+
+private:
+  HWND active_;
+  std::vector<HWND> disabled_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Editable drop-down combo box with prefix auto-completion: typing the start
+// of an entry's name (letter case aside) completes the text to that entry,
+// selects it and fires OnSelect, as a pick from the list does.
+
+#include "Control.h"
+
+#include <vector>
+
+class TComboBox : public TControl {
+public:
+  TComboBox(TComponent* owner, TControl* parent, int left, int top, int width, int height,
+            const std::string& text, int itemHeight);
+
+  int Count() const;                             // CB_GETCOUNT
+  std::string Item(int index) const;             // CB_GETLBTEXT
+  std::vector<std::string> Items() const;
+  void AddItem(const std::string& item);         // CB_ADDSTRING
+  void DeleteItem(int index);                    // CB_DELETESTRING
+  void ClearItems();                             // CB_RESETCONTENT
+  void SetItems(const std::vector<std::string>& items);
+  int ItemIndex() const;                         // CB_GETCURSEL
+  void SetItemIndex(int index);                  // CB_SETCURSEL
+  bool DroppedDown() const;                      // CB_GETDROPPEDSTATE
+  HWND EditHandle() const { return edit_; }
+
+  TNotifyEvent OnSelect;
+
+  bool HandleCommand(WORD code) override; // CBN_SELCHANGE
+  bool HandleChildMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+  bool AutoComplete(char typed);
+
+  HWND edit_ = nullptr;
+};

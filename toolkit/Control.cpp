@@ -1,0 +1,212 @@
+#include "Control.h"
+
+#include "Application.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace {
+constexpr UINT_PTR kSubclassId = 0x4F52; // 'OR'
+}
+
+TControl::TControl(TComponent* owner, TControl* parent) : TComponent(owner), parent_(parent) {}
+
+TControl::~TControl() {
+  if (handle_ && IsWindow(handle_)) {
+    RemoveWindowSubclass(handle_, SubclassProc, kSubclassId);
+    DestroyWindow(handle_);
+  }
+}
+
+const char* OwnWindowClass() {
+  static const char* const name = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = "OrvantaControl";
+    RegisterClassExA(&wc);
+    return wc.lpszClassName;
+  }();
+  return name;
+}
+
+void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text,
+                            int left, int top, int width, int height) {
+  HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
+  if (parentWindow) style |= WS_CHILD;
+  handle_ = CreateWindowExA(exStyle, className, text.c_str(), style, left, top, width, height, parentWindow,
+                            nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!handle_) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
+  visible_ = (style & WS_VISIBLE) != 0;
+  Subclass(handle_);
+  ApplyFont();
+}
+
+void TControl::Subclass(HWND window) {
+  SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+TControl* TControl::FromHandle(HWND window) {
+  DWORD_PTR data = 0;
+  if (window && GetWindowSubclass(window, SubclassProc, kSubclassId, &data))
+    return reinterpret_cast<TControl*>(data);
+  return nullptr;
+}
+
+LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR data) {
+  auto* control = reinterpret_cast<TControl*>(data);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+    if (control->handle_ == window) control->handle_ = nullptr;
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  LRESULT result = 0;
+  // No exception may cross a window procedure: the guard stops it here.
+  bool handled = false;
+  Application().Guard([&] {
+    handled = window == control->handle_ ? control->HandleMessage(message, wParam, lParam, result)
+                                         : control->HandleChildMessage(window, message, wParam, lParam, result);
+  });
+  if (handled) return result;
+  if (window == control->handle_ && RouteToControl(message, wParam, lParam, result)) {
+    // WM_COMMAND still reaches the default procedure (a combo box's list
+    // closes there); the others are answered.
+    if (message != WM_COMMAND) return result;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool TControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+HBRUSH TControl::HandleCtlColor(HDC dc) {
+  SetTextColor(dc, FontColor());
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+  case WM_COMMAND:
+    if (TControl* control = lParam ? TControl::FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr) {
+      bool handled = false;
+      Application().Guard([&] { handled = control->HandleCommand(HIWORD(wParam)); });
+      result = 0;
+      return handled;
+    }
+    return false;
+  case WM_NOTIFY: {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
+      bool handled = false;
+      Application().Guard([&] { handled = control->HandleNotify(header, result); });
+      return handled;
+    }
+    return false;
+  }
+  case WM_CTLCOLORSTATIC:
+  case WM_CTLCOLORBTN:
+  case WM_CTLCOLOREDIT:
+  case WM_CTLCOLORLISTBOX:
+    if (TControl* control = TControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+      HBRUSH brush = control->HandleCtlColor(reinterpret_cast<HDC>(wParam));
+      if (!brush) return false;
+      result = reinterpret_cast<LRESULT>(brush);
+      return true;
+    }
+    return false;
+  default:
+    return false;
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  MoveWindow(handle_, left, top, width, height, TRUE);
+}
+
+RECT TControl::BoundsRect() const {
+  RECT r{};
+  GetWindowRect(handle_, &r);
+  if (HWND parent = GetAncestor(handle_, GA_PARENT); parent && (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD))
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int TControl::Width() const {
+  const RECT r = BoundsRect();
+  return r.right - r.left;
+}
+
+int TControl::Height() const {
+  const RECT r = BoundsRect();
+  return r.bottom - r.top;
+}
+
+bool TControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+
+void TControl::SetEnabled(bool enabled) { EnableWindow(handle_, enabled); }
+
+void TControl::SetVisible(bool visible) {
+  visible_ = visible;
+  ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+bool TControl::CanFocus() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_ || !IsWindowEnabled(c->handle_)) return false;
+  return true;
+}
+
+bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TControl::SetFocus() { ::SetFocus(handle_); }
+
+std::string TControl::Text() const {
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(handle_, &text[0], static_cast<int>(text.size()))));
+  return text;
+}
+
+void TControl::SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
+
+TFont* TControl::Font() {
+  if (!font_) {
+    font_ = std::make_unique<TFont>();
+    if (parent_) {
+      const TControl* p = parent_;
+      while (p && !p->font_) p = p->parent_;
+      if (p) font_->Assign(*p->font_);
+    }
+    font_->OnChange = [this](TObject*) { FontChanged(); };
+  }
+  return font_.get();
+}
+
+HFONT TControl::FontHandle() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (c->font_) return c->font_->Handle();
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+COLORREF TControl::FontColor() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (c->font_) return c->font_->Color();
+  return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+void TControl::ApplyFont() { SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE); }
+
+void TControl::FontChanged() {
+  ApplyFont();
+  InvalidateRect(handle_, nullptr, TRUE);
+}

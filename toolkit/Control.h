@@ -1,0 +1,87 @@
+#pragma once
+// TControl: the one base of every windowed control. It owns its window,
+// subclassed with SetWindowSubclass and carrying the control in the
+// subclass's reference data, so a window handle leads back to its control.
+//
+// A parent hands the notifications it receives (WM_COMMAND with a control
+// handle, WM_NOTIFY, WM_CTLCOLOR*) back to the control that sent them; see
+// RouteToControl.
+
+#include "Component.h"
+#include "Font.h"
+
+#include <windows.h>
+
+class TControl : public TComponent {
+public:
+  TControl(TComponent* owner, TControl* parent);
+  ~TControl() override;
+
+  HWND Handle() const { return handle_; }
+  TControl* Parent() const { return parent_; }
+  static TControl* FromHandle(HWND window);
+
+  // Position and size in pixels, relative to the parent's client area.
+  void SetBounds(int left, int top, int width, int height);
+  RECT BoundsRect() const;
+  int Left() const { return BoundsRect().left; }
+  int Top() const { return BoundsRect().top; }
+  int Width() const;
+  int Height() const;
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  // Visible with every parent, and enabled with every parent.
+  bool Showing() const;
+  bool CanFocus() const;
+  bool Focused() const;
+  void SetFocus();
+
+  std::string Text() const;
+  void SetText(const std::string& text);
+
+  // The control's own font; until it is asked for, the parent's is used.
+  TFont* Font();
+  HFONT FontHandle() const;
+  COLORREF FontColor() const;
+
+  // Hooks for the kinds of control. Return true when handled.
+  virtual bool HandleCommand(WORD /*code*/) { return false; }
+  virtual bool HandleNotify(NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
+  virtual HBRUSH HandleCtlColor(HDC dc);
+  virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Messages of another window subclassed for this control (see Subclass).
+  virtual bool HandleChildMessage(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
+                                  LRESULT& /*result*/) {
+    return false;
+  }
+
+protected:
+  // Makes the window. Children of a parent get the parent's window.
+  void CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text, int left,
+                    int top, int width, int height);
+  void ApplyFont();
+  // Subclass another window (such as a combo box's edit field) for this control.
+  void Subclass(HWND window);
+  virtual void FontChanged();
+
+private:
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR data);
+
+  TControl* parent_;
+  HWND handle_ = nullptr;
+  bool visible_ = true;
+  std::unique_ptr<TFont> font_;
+};
+
+// What a container does with a message from a child: gives WM_COMMAND,
+// WM_NOTIFY and WM_CTLCOLOR* to the control that sent them. Returns true when
+// the message was for a control of ours and result holds its answer.
+bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// Registers (once) the window class of our own windows: no class procedure
+// of its own, all behaviour comes from the control's HandleMessage.
+const char* OwnWindowClass();

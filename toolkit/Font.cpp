@@ -1,0 +1,64 @@
+#include "Font.h"
+
+TFont::TFont(std::string name, int height) : name_(std::move(name)), height_(height) {}
+
+TFont::~TFont() {
+  if (handle_) DeleteObject(handle_);
+}
+
+void TFont::Changed(bool shapeChanged) {
+  if (shapeChanged && handle_) {
+    DeleteObject(handle_);
+    handle_ = nullptr;
+  }
+  FireEvent(OnChange, this);
+}
+
+void TFont::SetName(const std::string& name) {
+  if (name == name_) return;
+  name_ = name;
+  Changed(true);
+}
+
+void TFont::SetHeight(int height) {
+  if (height == height_) return;
+  height_ = height;
+  Changed(true);
+}
+
+void TFont::SetColor(COLORREF color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed(false);
+}
+
+void TFont::SetBold(bool bold) {
+  if (bold == bold_) return;
+  bold_ = bold;
+  Changed(true);
+}
+
+void TFont::SetUnderline(bool underline) {
+  if (underline == underline_) return;
+  underline_ = underline;
+  Changed(true);
+}
+
+void TFont::Assign(const TFont& other) {
+  name_ = other.name_;
+  height_ = other.height_;
+  color_ = other.color_;
+  bold_ = other.bold_;
+  underline_ = other.underline_;
+  Changed(true);
+}
+
+HFONT TFont::Handle() const {
+  if (!handle_) {
+    // A negative height asks for the character height, not the cell height.
+    handle_ = CreateFontA(-height_, 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, underline_, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, name_.c_str());
+  }
+  return handle_;
+}

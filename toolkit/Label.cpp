@@ -1,0 +1,76 @@
+#include "Label.h"
+
+TCustomLabel::TCustomLabel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
+                           const std::string& caption)
+    : TControl(owner, parent) {
+  CreateHandle(OwnWindowClass(), WS_VISIBLE, 0, caption, left, top, width, height);
+}
+
+void TCustomLabel::SetCaption(const std::string& caption) {
+  SetText(caption);
+  AdjustSize();
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCustomLabel::SetAutoSize(bool on) {
+  autoSize_ = on;
+  AdjustSize();
+}
+
+void TCustomLabel::SetWordWrap(bool on) {
+  wordWrap_ = on;
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCustomLabel::FontChanged() {
+  AdjustSize();
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCustomLabel::AdjustSize() {
+  if (!autoSize_ || wordWrap_) return;
+  HDC dc = GetDC(Handle());
+  HGDIOBJ old = SelectObject(dc, FontHandle());
+  RECT r{0, 0, 0, 0};
+  const std::string text = Caption();
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  SetWindowPos(Handle(), nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TCustomLabel::Paint(HDC dc) {
+  RECT r;
+  GetClientRect(Handle(), &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ old = SelectObject(dc, FontHandle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, IsWindowEnabled(Handle()) ? FontColor() : GetSysColor(COLOR_GRAYTEXT));
+  const std::string text = Caption();
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+            DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(dc, old);
+}
+
+bool TCustomLabel::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  switch (message) {
+  case WM_PAINT: {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    Paint(dc);
+    EndPaint(Handle(), &ps);
+    result = 0;
+    return true;
+  }
+  case WM_ERASEBKGND:
+    result = 1; // Paint fills the background
+    return true;
+  case WM_SETCURSOR:
+    if (!cursor_) return false;
+    ::SetCursor(cursor_);
+    result = TRUE;
+    return true;
+  default:
+    return false;
+  }
+}
