@@ -8,15 +8,13 @@
 
 namespace {
 constexpr UINT_PTR kSubclassId = 0x4F52; // 'OR'
+constexpr const char* kControlProperty = "Orvanta.Control";
 }
 
 TControl::TControl(TComponent* owner, TControl* parent) : TComponent(owner), parent_(parent) {}
 
 TControl::~TControl() {
-  if (handle_ && IsWindow(handle_)) {
-    RemoveWindowSubclass(handle_, SubclassProc, kSubclassId);
-    DestroyWindow(handle_);
-  }
+  if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
 }
 
 const char* OwnWindowClass() {
@@ -48,19 +46,20 @@ void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, c
 
 void TControl::Subclass(HWND window) {
   SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // The way back from a window to its control, for the notifications a
+  // parent hands on. Removed again at WM_NCDESTROY.
+  SetPropA(window, kControlProperty, this);
 }
 
 TControl* TControl::FromHandle(HWND window) {
-  DWORD_PTR data = 0;
-  if (window && GetWindowSubclass(window, SubclassProc, kSubclassId, &data))
-    return reinterpret_cast<TControl*>(data);
-  return nullptr;
+  return window ? static_cast<TControl*>(GetPropA(window, kControlProperty)) : nullptr;
 }
 
 LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR data) {
   auto* control = reinterpret_cast<TControl*>(data);
   if (message == WM_NCDESTROY) {
+    RemovePropA(window, kControlProperty);
     RemoveWindowSubclass(window, SubclassProc, kSubclassId);
     if (control->handle_ == window) control->handle_ = nullptr;
     return DefSubclassProc(window, message, wParam, lParam);

@@ -1,7 +1,7 @@
 #pragma once
 // TControl: the one base of every windowed control. It owns its window,
-// subclassed with SetWindowSubclass and carrying the control in the
-// subclass's reference data, so a window handle leads back to its control.
+// subclassed with SetWindowSubclass (the control rides in the reference
+// data) and marked with a window property that leads back to the control.
 //
 // A parent hands the notifications it receives (WM_COMMAND with a control
 // handle, WM_NOTIFY, WM_CTLCOLOR*) back to the control that sent them; see

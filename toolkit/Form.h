@@ -43,7 +43,6 @@ public:
   TButton* DefaultButton = nullptr; // Enter
   TButton* CancelButton = nullptr;  // Esc
 
-  TNotifyEvent OnCreate;  // fired by the derived form once its controls exist
   TNotifyEvent OnDestroy; // fired by BeforeDestruction
   TCloseEvent OnClose;
   TKeyEvent OnKeyDown;

@@ -1,9 +1,12 @@
 #include "Label.h"
 
+#include <algorithm>
+
 TCustomLabel::TCustomLabel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                            const std::string& caption)
     : TControl(owner, parent) {
   CreateHandle(OwnWindowClass(), WS_VISIBLE, 0, caption, left, top, width, height);
+  AdjustSize();
 }
 
 void TCustomLabel::SetCaption(const std::string& caption) {
@@ -28,7 +31,7 @@ void TCustomLabel::FontChanged() {
 }
 
 void TCustomLabel::AdjustSize() {
-  if (!autoSize_ || wordWrap_) return;
+  if (wordWrap_) return;
   HDC dc = GetDC(Handle());
   HGDIOBJ old = SelectObject(dc, FontHandle());
   RECT r{0, 0, 0, 0};
@@ -36,7 +39,11 @@ void TCustomLabel::AdjustSize() {
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
   SelectObject(dc, old);
   ReleaseDC(Handle(), dc);
-  SetWindowPos(Handle(), nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A label of fixed size still grows to show its whole line: the sizes were
+  // laid out for one font, and the system may put a wider one in its place.
+  const int width = autoSize_ ? r.right : std::max(static_cast<int>(r.right), Width());
+  const int height = autoSize_ ? r.bottom : Height();
+  SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TCustomLabel::Paint(HDC dc) {

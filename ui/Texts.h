@@ -1,0 +1,38 @@
+#pragma once
+// Every text the windows show, in one place. The sources are UTF-8; the
+// compiler turns these into Windows-1251 bytes (-fexec-charset=CP1251).
+
+namespace Texts {
+
+constexpr const char* kTitle = "Orvanta";
+
+// Pages
+constexpr const char* kTabLaunch = "Запуск";
+constexpr const char* kTabAdd = "Добавить мод";
+constexpr const char* kTabSettings = "Настройки";
+constexpr const char* kTabInfo = "Информация";
+
+// Launch page
+constexpr const char* kChooseMod = "Выберите мод для запуска";
+constexpr const char* kParameters = "Параметры командной строки";
+constexpr const char* kRemoveFromList = "Удалить из списка";
+constexpr const char* kClearList = "Очистить список";
+constexpr const char* kLaunch = "Запустить";
+
+// Settings page
+constexpr const char* kGamePathLabel = "Путь к hl.exe (например C:\\Sierra\\Half-Life\\hl.exe)";
+constexpr const char* kBrowse = "Обзор...";
+constexpr const char* kStartMinimised = "Запускаться свернутым";
+constexpr const char* kStartWithWindows = "Стартовать вместе с Windows";
+constexpr const char* kSave = "Сохранить";
+constexpr const char* kCancel = "Отмена";
+constexpr const char* kExeFilter = "Исполняемые файлы|*.exe|Все файлы|*.*";
+
+// Information page
+constexpr const char* kVersion = "Версия 2.0.0.1";
+constexpr const char* kDate = "апреля 2010";
+constexpr const char* kIdea = "Идея:";
+constexpr const char* kProgramming = "Программирование:";
+constexpr const char* kMakers = "© 2010 Команда Orvanta";
+
+} // namespace Texts

@@ -1,0 +1,200 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "Texts.h"
+
+#include "Autorun.h"
+#include "FileIcon.h"
+#include "GameParams.h"
+#include "Launch.h"
+#include "ModList.h"
+#include "Strings.h"
+
+#include "resource.h"
+
+namespace {
+constexpr int kClientWidth = 395;
+constexpr int kClientHeight = 211;
+} // namespace
+
+TForm1::TForm1(TComponent* owner) : TForm(owner, Texts::kTitle, kClientWidth, kClientHeight, bsSingle) {
+  Name = "Form1";
+  Font()->SetName("MS Sans Serif");
+  Font()->SetHeight(11);
+  windowIcon_ = static_cast<HICON>(
+      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WINDOW), IMAGE_ICON, 96, 96, LR_DEFAULTCOLOR));
+  SetIcon(windowIcon_);
+
+  PageControl1 = Create<TPageControl>(this, 0, 0, kClientWidth, kClientHeight);
+  TabSheet1 = PageControl1->AddPage(Texts::kTabLaunch);
+  TabSheet3 = PageControl1->AddPage(Texts::kTabAdd);
+  TabSheet2 = PageControl1->AddPage(Texts::kTabSettings);
+  TabSheet4 = PageControl1->AddPage(Texts::kTabInfo);
+  CreateLaunchPage();
+  CreateAddPage();
+  CreateSettingsPage();
+  CreateInfoPage();
+
+  OpenDialog1 = Create<TOpenDialog>();
+  OpenDialog1->Filter = Texts::kExeFilter;
+  OpenDialog1->FilterIndex = 1;
+
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  FormCreate(this);
+}
+
+// Launch page. Controls in tab order; positions relative to the page.
+void TForm1::CreateLaunchPage() {
+  TControl* page = TabSheet1;
+  Label12 = Create<TLabel>(page, 8, 16, 138, 13, Texts::kChooseMod);
+  Image2 = Create<TImage>(page, 272, 16, 97, 97);
+  Image3 = Create<TImage>(page, 208, 24, 32, 32);
+  ComboBox1 = Create<TComboBox>(page, 8, 32, 193, 21, "Half-Life", 13);
+  Button7 = Create<TButton>(page, 8, 144, 113, 25, Texts::kRemoveFromList);
+  Button8 = Create<TButton>(page, 128, 144, 113, 25, Texts::kClearList);
+  Button9 = Create<TButton>(page, 304, 144, 75, 25, Texts::kLaunch);
+  LabeledEdit3 = Create<TLabeledEdit>(page, 8, 88, 233, 21, Texts::kParameters, 156, 13);
+
+  Image2->SetIcon(windowIcon_, false);
+  Button7->SetEnabled(false);
+  ComboBox1->OnSelect = [this](TObject* s) { ComboBox1Select(s); };
+  Button7->OnClick = [this](TObject* s) { Button7Click(s); };
+  Button8->OnClick = [this](TObject* s) { Button8Click(s); };
+  Button9->OnClick = [this](TObject* s) { Button9Click(s); };
+}
+
+void TForm1::CreateAddPage() {
+  // The add page's controls come with the folder picker.
+}
+
+void TForm1::CreateSettingsPage() {
+  TControl* page = TabSheet2;
+  LabeledEdit1 = Create<TLabeledEdit>(page, 8, 16, 281, 21, Texts::kGamePathLabel, 245, 13, kUnsetGamePath);
+  Button1 = Create<TButton>(page, 304, 16, 75, 25, Texts::kBrowse);
+  CheckBox2 = Create<TCheckBox>(page, 8, 56, 153, 17, Texts::kStartMinimised);
+  CheckBox3 = Create<TCheckBox>(page, 8, 80, 185, 17, Texts::kStartWithWindows);
+  Button2 = Create<TButton>(page, 216, 152, 75, 25, Texts::kSave);
+  Button3 = Create<TButton>(page, 304, 152, 75, 25, Texts::kCancel);
+
+  // Enter and Esc while this page is shown: its buttons can take the focus
+  // only then.
+  Button2->SetDefault(true);
+  DefaultButton = Button2;
+  CancelButton = Button3;
+  Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+  Button2->OnClick = [this](TObject* s) { Button2Click(s); };
+  Button3->OnClick = [this](TObject* s) { Button3Click(s); };
+}
+
+void TForm1::CreateInfoPage() {
+  TControl* page = TabSheet4;
+  Label6 = Create<TLabel>(page, 8, 8, 205, 16, Texts::kTitle);
+  Label7 = Create<TLabel>(page, 8, 24, 73, 13, Texts::kVersion);
+  Label8 = Create<TLabel>(page, 8, 40, 63, 13, Texts::kDate);
+  Label9 = Create<TLabel>(page, 8, 64, 29, 13, Texts::kIdea);
+  Label10 = Create<TLabel>(page, 8, 80, 104, 13, Texts::kProgramming);
+  Label11 = Create<TLabel>(page, 8, 144, 181, 13, Texts::kMakers);
+
+  TFont* title = Label6->Font();
+  title->SetName("Arial");
+  title->SetHeight(13);
+  title->SetBold(true);
+  title->SetColor(clRed);
+}
+
+std::string TForm1::ProgramFolder() const { return ExtractFilePath(Application().ExeName()); }
+
+void TForm1::ShowFileIcon(TImage* image, const std::string& path) { image->SetIcon(ExtractFirstIcon(path), true); }
+
+void TForm1::FormCreate(TObject*) {
+  LoadSettings();
+  LoadModList();
+  KeyPreview = true;
+  EggKeyIndex = 1;
+}
+
+void TForm1::FormDestroy(TObject*) {
+  PageControl1->SetActivePageIndex(0);
+  SaveSettings();
+}
+
+void TForm1::LoadSettings() {
+  const TSettings settings = ::LoadSettings(SettingsPath());
+  LabeledEdit1->SetText(settings.HLPath);
+  CheckBox2->SetChecked(settings.Hide);
+  CheckBox3->SetChecked(settings.Autorun);
+  // An index outside the pages leaves no page active.
+  PageControl1->SetActivePageIndex(settings.Page);
+}
+
+void TForm1::SaveSettings() {
+  TSettings settings;
+  settings.HLPath = LabeledEdit1->Text();
+  settings.Hide = CheckBox2->Checked();
+  settings.Autorun = CheckBox3->Checked();
+  settings.Page = PageControl1->ActivePageIndex();
+  ::SaveSettings(SettingsPath(), settings);
+}
+
+void TForm1::LoadModList() {
+  ComboBox1->SetItems(::LoadModList(ListPath()));
+  ShowFileIcon(Image3, GamePath());
+}
+
+void TForm1::ComboBox1Select(TObject*) {
+  LabeledEdit3->SetText("");
+  if (LowerCase(ComboBox1->Text()) == "half-life") {
+    ShowFileIcon(Image3, GamePath());
+    Button7->SetEnabled(false);
+    return;
+  }
+  const TModEntry entry = ReadModEntry(ListPath(), ComboBox1->Text(), GamePath());
+  ShowFileIcon(Image3, entry.IconFile);
+  LabeledEdit3->SetText(MakeGameParams(entry.Folder));
+  Button7->SetEnabled(true);
+}
+
+void TForm1::Button7Click(TObject*) {
+  RemoveModFromFile(ListPath(), ComboBox1->Text());
+  const int index = ComboBox1->ItemIndex();
+  if (index >= 0) ComboBox1->DeleteItem(index);
+  LabeledEdit3->SetText("");
+  if (index >= 0 && index < ComboBox1->Count()) {
+    ComboBox1->SetItemIndex(index);
+  } else {
+    ComboBox1->SetItemIndex(-1);
+    ComboBox1->SetText("");
+  }
+  ComboBox1Select(ComboBox1);
+}
+
+void TForm1::Button8Click(TObject*) {
+  ClearModFile(ListPath());
+  ComboBox1->ClearItems();
+  ComboBox1->SetText(kBaseEntry);
+  ComboBox1->AddItem(kBaseEntry);
+  Button7->SetEnabled(false);
+  LabeledEdit3->SetText("");
+}
+
+void TForm1::Button9Click(TObject*) { LaunchGame(Application().Handle(), GamePath(), LabeledEdit3->Text()); }
+
+void TForm1::Button1Click(TObject*) {
+  if (OpenDialog1->Execute()) LabeledEdit1->SetText(OpenDialog1->FileName);
+}
+
+void TForm1::Button2Click(TObject*) {
+  PageControl1->SetActivePageIndex(0);
+  SaveSettings();
+  if (CheckBox3->Checked())
+    AddToAutorun(Application().Title(), Application().ExeName());
+  else
+    RemoveFromAutorun(Application().Title());
+}
+
+void TForm1::Button3Click(TObject*) { LoadSettings(); }
+
+void TScanMessageBoxes::Show(const TScanMessage& message) {
+  const UINT icon = message.Kind == TScanMessageKind::Information ? MB_ICONINFORMATION : 0;
+  Application().MessageDialog(message.Text, message.Caption, MB_OK | icon);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The main window: four pages, the catalogue's entry list in ComboBox1, the
+// settings in the controls of the settings page.
+
+#include "Button.h"
+#include "ComboBox.h"
+#include "Edit.h"
+#include "Form.h"
+#include "GroupBox.h"
+#include "Image.h"
+#include "Label.h"
+#include "OpenDialog.h"
+#include "PageControl.h"
+
+#include "ModInfo.h"
+#include "ModsFind.h"
+#include "Settings.h"
+
+// The scan's messages, shown as message boxes owned by the application.
+class TScanMessageBoxes : public IScanReporter {
+public:
+  void Show(const TScanMessage& message) override;
+};
+
+class TForm1 : public TForm {
+public:
+  explicit TForm1(TComponent* owner);
+
+  // The folder of the program's own executable, where its files live.
+  std::string ProgramFolder() const;
+  std::string SettingsPath() const { return ProgramFolder() + "config.ini"; }
+  std::string ListPath() const { return ProgramFolder() + "mods.cfg"; }
+  std::string GamePath() const { return LabeledEdit1->Text(); }
+
+  // Page control and pages, in index order: launch, add, settings, information.
+  TPageControl* PageControl1;
+  TTabSheet* TabSheet1;
+  TTabSheet* TabSheet3;
+  TTabSheet* TabSheet2;
+  TTabSheet* TabSheet4;
+
+  // Launch page
+  TLabel* Label12;
+  TImage* Image2;
+  TImage* Image3;
+  TComboBox* ComboBox1;
+  TButton* Button7;
+  TButton* Button8;
+  TButton* Button9;
+  TLabeledEdit* LabeledEdit3;
+
+  // Settings page
+  TLabeledEdit* LabeledEdit1;
+  TButton* Button1;
+  TCheckBox* CheckBox2;
+  TCheckBox* CheckBox3;
+  TButton* Button2;
+  TButton* Button3;
+
+  // Information page
+  TLabel* Label6;
+  TLabel* Label7;
+  TLabel* Label8;
+  TLabel* Label9;
+  TLabel* Label10;
+  TLabel* Label11;
+
+  TOpenDialog* OpenDialog1;
+
+  // Position in the hidden key sequence.
+  int EggKeyIndex = 0;
+
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void ComboBox1Select(TObject* Sender);
+  void Button7Click(TObject* Sender);
+  void Button8Click(TObject* Sender);
+  void Button9Click(TObject* Sender);
+  void Button1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void Button3Click(TObject* Sender);
+
+  // The settings and the entry list, between the files and the controls.
+  void LoadSettings();
+  void SaveSettings();
+  void LoadModList();
+
+  TScanMessageBoxes ScanMessages;
+
+private:
+  void CreateLaunchPage();
+  void CreateAddPage();
+  void CreateSettingsPage();
+  void CreateInfoPage();
+  // Image shows the first icon of the file (empty when it has none).
+  static void ShowFileIcon(TImage* image, const std::string& path);
+
+  HICON windowIcon_ = nullptr;
+};
