@@ -1,0 +1,341 @@
+// Writes the system refuses, on the real file system under Wine: the
+// operation raises the error the user is shown and leaves the file, and the
+// folder around it, exactly as they were.
+//
+// Windows refuses to write a read-only file, a file another program holds
+// without sharing write access, or a file in a folder the user may not write.
+// Under Wine as root the read-only attribute alone stops nothing (our layer
+// checks it itself, as the read-only rows show); for a folder or file that
+// truly cannot be written we make it immutable with chattr +i, which refuses
+// writes, replaces and deletes even to root.
+
+#include "Errors.h"
+#include "IniFile.h"
+#include "ModList.h"
+#include "Settings.h"
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Wine starts Unix programs, but CreateProcessA gives back no handle to wait
+// on and no exit code for them. Wine's ntdll exports
+// __wine_unix_spawnvp(argv, wait), which runs one and, asked to wait, returns
+// its exit status; kernel32's wine_get_unix_file_name gives the Unix path of a
+// Windows one. Both are looked up at run time: on Windows they are missing and
+// the tests that need chattr skip.
+class TWineUnix {
+public:
+  static const TWineUnix* Get() {
+    static const TWineUnix instance;
+    return instance.spawn_ && instance.unixName_ ? &instance : nullptr;
+  }
+
+  // Runs a Unix program to its end; true when it exits with status 0.
+  bool Run(std::vector<std::string> args) const {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    return spawn_(argv.data(), TRUE) == 0;
+  }
+
+  std::string UnixPath(const std::string& windowsPath) const {
+    std::wstring wide(windowsPath.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, &wide[0],
+                                                        static_cast<int>(wide.size()))));
+    char* unixPath = unixName_(wide.c_str());
+    if (!unixPath) throw std::runtime_error("no Unix path for " + windowsPath);
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+  }
+
+private:
+  using TSpawn = LONG(WINAPI*)(char* const* argv, int wait);
+  using TUnixName = char*(CDECL*)(const wchar_t* path);
+
+  template <typename T> static T Find(const char* module, const char* name) {
+    // Through void (*)(), the one cast between function types GCC accepts quietly.
+    const FARPROC proc = GetProcAddress(GetModuleHandleA(module), name);
+    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(proc));
+  }
+
+  TWineUnix()
+      : spawn_(Find<TSpawn>("ntdll.dll", "__wine_unix_spawnvp")),
+        unixName_(Find<TUnixName>("kernel32.dll", "wine_get_unix_file_name")) {}
+
+  TSpawn spawn_;
+  TUnixName unixName_;
+};
+
+// A handle held open on a file, as another program would hold it.
+class TOpenFile {
+public:
+  TOpenFile(const std::string& path, DWORD share)
+      : h_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr)) {
+    if (h_ == INVALID_HANDLE_VALUE)
+      throw std::runtime_error("cannot open " + path + ": error " + std::to_string(GetLastError()));
+  }
+  ~TOpenFile() { Close(); }
+  TOpenFile(const TOpenFile&) = delete;
+  TOpenFile& operator=(const TOpenFile&) = delete;
+  void Close() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+private:
+  HANDLE h_;
+};
+
+enum class TBlock {
+  ReadOnly,       // FILE_ATTRIBUTE_READONLY on the file
+  Locked,         // another handle shares read access only
+  ImmutableFile,  // chattr +i on the file
+  ImmutableFolder // chattr +i on its folder
+};
+
+const char* BlockName(TBlock block) {
+  switch (block) {
+  case TBlock::ReadOnly:
+    return "ReadOnly";
+  case TBlock::Locked:
+    return "Locked";
+  case TBlock::ImmutableFile:
+    return "ImmutableFile";
+  case TBlock::ImmutableFolder:
+    return "ImmutableFolder";
+  }
+  return "";
+}
+
+void PrintTo(TBlock block, std::ostream* os) { *os << BlockName(block); }
+
+bool NeedsChattr(TBlock block) { return block == TBlock::ImmutableFile || block == TBlock::ImmutableFolder; }
+
+// Makes the file unwritable one way for its lifetime and always undoes it,
+// also when the test fails, so that the temporary folder can be removed.
+class TWriteBlock {
+public:
+  TWriteBlock(TBlock block, const std::string& folder, const std::string& file) : block_(block) {
+    switch (block) {
+    case TBlock::ReadOnly:
+      path_ = file;
+      if (!SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY))
+        throw std::runtime_error("cannot make " + file + " read-only");
+      break;
+    case TBlock::Locked:
+      lock_ = std::make_unique<TOpenFile>(file, FILE_SHARE_READ);
+      break;
+    case TBlock::ImmutableFile:
+    case TBlock::ImmutableFolder:
+      path_ = TWineUnix::Get()->UnixPath(block == TBlock::ImmutableFile ? file : folder);
+      if (!TWineUnix::Get()->Run({"chattr", "+i", path_}))
+        throw std::runtime_error("chattr +i " + path_ + " failed");
+      break;
+    }
+  }
+
+  ~TWriteBlock() {
+    switch (block_) {
+    case TBlock::ReadOnly:
+      SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+      break;
+    case TBlock::Locked:
+      break; // the handle closes with lock_
+    case TBlock::ImmutableFile:
+    case TBlock::ImmutableFolder:
+      if (!TWineUnix::Get()->Run({"chattr", "-i", path_})) ADD_FAILURE() << "chattr -i " << path_ << " failed";
+      break;
+    }
+  }
+
+  TWriteBlock(const TWriteBlock&) = delete;
+  TWriteBlock& operator=(const TWriteBlock&) = delete;
+
+private:
+  TBlock block_;
+  std::string path_;
+  std::unique_ptr<TOpenFile> lock_;
+};
+
+std::vector<std::string> Listing(const TTempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string SystemText(DWORD code) {
+  char text[512] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
+  std::string s = text;
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+const char* const kSettingsBytes =
+    "[Settings]\r\nHLPath=C:\\Games\\Half-Life\\hl.exe\r\nHide=1\r\nAutorun=1\r\npage=0\r\n";
+const char* const kListBytes = "[Example Mod]\r\nmodpath=examplemod\r\nmodversion=1.0\r\n"
+                               "modicon=C:\\Games\\Half-Life\\examplemod\\game.ico\r\n";
+
+struct TWriteOperation {
+  const char* Name;
+  const char* FileName;
+  const char* Bytes;
+  void (*Run)(const std::string& path);
+};
+
+const TWriteOperation kWriteOperations[] = {
+    {"SaveSettings", "config.ini", kSettingsBytes,
+     [](const std::string& path) {
+       TSettings settings;
+       settings.HLPath = "C:\\Other\\hl.exe";
+       SaveSettings(path, settings);
+     }},
+    {"SaveModToFile", "mods.cfg", kListBytes,
+     [](const std::string& path) {
+       SaveModToFile(path, {"New Mod", "2.0", "newmod", "C:\\Games\\Half-Life\\newmod\\game.ico"});
+     }},
+    {"RemoveModFromFile", "mods.cfg", kListBytes,
+     [](const std::string& path) { RemoveModFromFile(path, "Example Mod"); }},
+};
+
+void PrintTo(const TWriteOperation& op, std::ostream* os) { *os << op.Name; }
+
+using TWriteParam = std::tuple<TWriteOperation, TBlock>;
+
+class RefusedWrite : public ::testing::TestWithParam<TWriteParam> {};
+
+TEST_P(RefusedWrite, RaisesUnableToWriteAndChangesNothing) {
+  const TWriteOperation& op = std::get<0>(GetParam());
+  const TBlock block = std::get<1>(GetParam());
+  if (NeedsChattr(block) && !TWineUnix::Get()) GTEST_SKIP() << "needs Wine to run chattr";
+
+  TTempFolder folder;
+  const std::string path = folder / op.FileName;
+  TTempFolder::WriteFile(path, op.Bytes);
+  const auto before = Listing(folder);
+  {
+    TWriteBlock unwritable(block, folder.Path(), path);
+    try {
+      op.Run(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EIniFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+  }
+  EXPECT_EQ(TTempFolder::ReadFile(path), op.Bytes);
+  EXPECT_EQ(Listing(folder), before) << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RefusedWrite,
+                         ::testing::Combine(::testing::ValuesIn(kWriteOperations),
+                                            ::testing::Values(TBlock::ReadOnly, TBlock::Locked,
+                                                              TBlock::ImmutableFolder)),
+                         [](const ::testing::TestParamInfo<TWriteParam>& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" +
+                                  BlockName(std::get<1>(info.param));
+                         });
+
+struct TClearCase {
+  TBlock Block;
+  bool FileExists; // a missing file must be created, an existing one truncated
+  DWORD Error;
+};
+
+const TClearCase kClearCases[] = {
+    {TBlock::ReadOnly, true, ERROR_ACCESS_DENIED},
+    {TBlock::Locked, true, ERROR_SHARING_VIOLATION},
+    {TBlock::ImmutableFile, true, ERROR_ACCESS_DENIED},
+    {TBlock::ImmutableFolder, false, ERROR_ACCESS_DENIED},
+};
+
+void PrintTo(const TClearCase& c, std::ostream* os) { *os << BlockName(c.Block); }
+
+class RefusedClear : public ::testing::TestWithParam<TClearCase> {};
+
+TEST_P(RefusedClear, RaisesTheSystemErrorAndChangesNothing) {
+  const TClearCase& c = GetParam();
+  if (NeedsChattr(c.Block) && !TWineUnix::Get()) GTEST_SKIP() << "needs Wine to run chattr";
+
+  TTempFolder folder;
+  const std::string path = folder / "mods.cfg";
+  TTempFolder::WriteFile(path, kListBytes);
+  TTempFolder::WriteFile(folder / "other.txt", "keeps the folder's listing non-empty");
+  if (!c.FileExists) DeleteFileA(path.c_str());
+  const auto before = Listing(folder);
+  {
+    TWriteBlock unwritable(c.Block, folder.Path(), path);
+    try {
+      ClearModFile(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EInOutError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(e.ErrorCode(), static_cast<int>(c.Error)) << text;
+      EXPECT_NE(text.find(path), std::string::npos) << text;
+      EXPECT_NE(text.find(std::to_string(c.Error)), std::string::npos) << text;
+      EXPECT_NE(text.find(SystemText(c.Error)), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(Listing(folder), before);
+  if (c.FileExists) {
+    EXPECT_EQ(TTempFolder::ReadFile(path), kListBytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, RefusedClear, ::testing::ValuesIn(kClearCases),
+                         [](const ::testing::TestParamInfo<TClearCase>& info) {
+                           return std::string(BlockName(info.param.Block));
+                         });
+
+// As root no permission keeps a file from being read, but Windows' sharing
+// does: another program holding the file without sharing read access.
+TEST(UnreadableFile, ReadsGiveTheDefaultsAndALaterWriteRefuses) {
+  TTempFolder folder;
+  const std::string settingsPath = folder / "config.ini";
+  const std::string listPath = folder / "mods.cfg";
+  TTempFolder::WriteFile(settingsPath, kSettingsBytes);
+  TTempFolder::WriteFile(listPath, kListBytes);
+  {
+    TOpenFile settingsLock(settingsPath, 0);
+    TOpenFile listLock(listPath, 0);
+
+    const TSettings settings = LoadSettings(settingsPath);
+    EXPECT_EQ(settings.HLPath, kUnsetGamePath);
+    EXPECT_FALSE(settings.Hide);
+    EXPECT_FALSE(settings.Autorun);
+    EXPECT_EQ(settings.Page, 2);
+    EXPECT_EQ(LoadModList(listPath), std::vector<std::string>{kBaseEntry});
+    EXPECT_EQ(ReadModEntry(listPath, "Example Mod", "C:\\hl.exe").Folder, "");
+
+    // The file read as empty; writing that back would lose what it holds,
+    // even once the other program has let go of it.
+    TIniFile ini(settingsPath);
+    settingsLock.Close();
+    ini.WriteString("Settings", "Hide", "0");
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "no error raised";
+    } catch (const EIniFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + settingsPath);
+    }
+  }
+  EXPECT_EQ(TTempFolder::ReadFile(settingsPath), kSettingsBytes);
+  EXPECT_EQ(TTempFolder::ReadFile(listPath), kListBytes);
+}
+
+} // namespace
