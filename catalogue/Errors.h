@@ -22,3 +22,15 @@ class EIniFileError : public std::runtime_error {
 public:
   explicit EIniFileError(const std::string& fileName);
 };
+
+// A registry value that cannot be set: "Failed to set data for '<value name>'".
+// The system's error code travels beside the text.
+class ERegistryError : public std::runtime_error {
+public:
+  ERegistryError(const std::string& valueName, int errorCode)
+      : std::runtime_error("Failed to set data for '" + valueName + "'"), errorCode_(errorCode) {}
+  int ErrorCode() const { return errorCode_; }
+
+private:
+  int errorCode_;
+};

@@ -1,0 +1,3 @@
+#include "GameParams.h"
+
+std::string MakeGameParams(const std::string& folder) { return " -game " + folder; }

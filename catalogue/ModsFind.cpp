@@ -1,0 +1,83 @@
+#include "ModsFind.h"
+
+#include "ModInfo.h"
+#include "ModList.h"
+#include "Strings.h"
+#include "System.h"
+
+#include <windows.h>
+
+namespace {
+
+// The application title, which captions the plain message dialog.
+const char* const kTitle = "Orvanta";
+const char* const kSummaryCaption = "Информация";
+
+class TFindHandle {
+public:
+  explicit TFindHandle(HANDLE h) : h_(h) {}
+  ~TFindHandle() {
+    if (Valid()) FindClose(h_);
+  }
+  TFindHandle(const TFindHandle&) = delete;
+  TFindHandle& operator=(const TFindHandle&) = delete;
+  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return h_; }
+
+private:
+  HANDLE h_;
+};
+
+// The entries a search for folders yields: sub-folders and ordinary files,
+// not those marked hidden or system. The folder's own entry and its parent
+// are no modifications.
+bool IsCandidate(const WIN32_FIND_DATAA& found) {
+  if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
+  const std::string name = found.cFileName;
+  return name != "." && name != "..";
+}
+
+// A name that can be an entry and a section name of the list file: not
+// empty, and without ']', at which Windows ends a section name.
+bool IsStorableName(const std::string& trimmed) {
+  return !trimmed.empty() && trimmed.find(']') == std::string::npos;
+}
+
+bool IsListed(const std::vector<std::string>& entries, const std::string& name) {
+  for (const std::string& entry : entries)
+    if (SameText(entry, name)) return true;
+  return false;
+}
+
+} // namespace
+
+void ModsFind(const std::string& gamePath, const std::string& listPath, std::vector<std::string>& entries,
+              IScanReporter& reporter) {
+  const std::string gameFolder = ExtractFilePath(gamePath);
+  int count = 0;
+
+  const std::string pattern = gameFolder + "*";
+  WIN32_FIND_DATAA found;
+  TFindHandle search(FindFirstFileA(pattern.c_str(), &found));
+  if (!search.Valid()) {
+    const DWORD error = GetLastError(); // 3 for a missing folder
+    reporter.Show({std::to_string(error), kTitle, TScanMessageKind::Plain});
+  }
+
+  for (bool more = search.Valid(); more; more = FindNextFileA(search.Get(), &found) != 0) {
+    if (!IsCandidate(found)) continue;
+    const std::string name = found.cFileName;
+    if (!FileExists(gameFolder + name + "\\liblist.gam")) continue;
+    if (LowerCase(name) == "valve") continue; // the game's own folder
+
+    const TModInfo mod = LoadModInfo(gameFolder + name, gamePath);
+    const std::string trimmed = TrimSpaces(mod.Name);
+    if (!IsStorableName(trimmed) || IsListed(entries, trimmed)) continue;
+    SaveModToFile(listPath, mod); // the section keeps the untrimmed name
+    entries.push_back(trimmed);
+    ++count;
+  }
+
+  reporter.Show({"Добавлено " + std::to_string(count) + " модификаций", kSummaryCaption,
+                 TScanMessageKind::Information});
+}
