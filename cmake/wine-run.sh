@@ -20,7 +20,13 @@ wine=/usr/lib/wine/wine64
 mkdir -p "$prefix"
 exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
 flock 9
-[ -f "$prefix/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1
+if [ ! -f "$prefix/system.reg" ]; then
+  "$wine" wineboot -i >/dev/null 2>&1
+  # One virtual desktop for all windows: without a window manager, each
+  # top-level X window takes Wine about 2 s to destroy.
+  "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+fi
 # Exits at once when a server for this prefix is already up.
 (wineserver -p30 >/dev/null 2>&1 &)
 flock -u 9
