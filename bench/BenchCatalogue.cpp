@@ -1,0 +1,196 @@
+// Times the list file's operations on lists of 100, 1,000 and 10,000 entries
+// and prints the median of several runs. In the Windows build the same work is
+// also done through the private-profile functions on a copy of the same file,
+// with the ratio ours/Windows.
+//
+// Every run starts from the file as written by the generator, so a write
+// always meets the same file; rewriting it also renews its write time, which
+// keeps Wine's cache of parsed files from answering (Windows keeps none).
+//
+// Each of our operations reads, parses and (for a write) rewrites the whole
+// file once, so its cost per entry should stay flat from one size to the next.
+
+#include "ModList.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 9;
+const char* const kGamePath = "C:\\Sierra\\Half-Life\\hl.exe";
+
+TModInfo Entry(int i, const std::string& version) {
+  const std::string folder = "examplemod" + std::to_string(i);
+  return {"Example Mod " + std::to_string(i), version, folder,
+          "C:\\Sierra\\Half-Life\\" + folder + "\\game.ico"};
+}
+
+// The list as SaveModToFile leaves it after saving entries 0 to count-1.
+std::string ListFile(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const TModInfo mod = Entry(i, "1.0");
+    text += "[" + mod.Name + "]\r\nmodpath=" + mod.Folder + "\r\nmodversion=" + mod.Version +
+            "\r\nmodicon=" + mod.IconFile + "\r\n";
+  }
+  return text;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "wrong result: %s\n", what);
+    std::exit(1);
+  }
+}
+
+// Median time in milliseconds of op, each run after an untimed prepare.
+double MedianMs(const std::function<void()>& prepare, const std::function<void()>& op) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    op();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    times.push_back(elapsed.count());
+  }
+  std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+  return times[kRuns / 2];
+}
+
+// One list size and the entries the operations work on.
+struct TScenario {
+  int Count;
+  size_t FileSize;
+  TModInfo Existing; // near the end: lookups walk past almost every other entry
+  TModInfo Updated;  // the same entry with a new version
+  TModInfo Added;
+};
+
+const char* const kOperations[] = {"LoadModList", "ReadModEntry", "SaveModToFile, new",
+                                   "SaveModToFile, update"};
+
+using TRun = std::function<void(const std::string& path)>;
+
+// Our operations, in the order of kOperations.
+std::vector<TRun> OurOperations(const TScenario& s) {
+  const auto save = [](const TModInfo& mod) {
+    return [mod](const std::string& path) { SaveModToFile(path, mod); };
+  };
+  return {
+      [s](const std::string& path) {
+        Require(LoadModList(path).size() == static_cast<size_t>(s.Count) + 1, "LoadModList");
+      },
+      [s](const std::string& path) {
+        Require(ReadModEntry(path, s.Existing.Name, kGamePath).Folder == s.Existing.Folder, "ReadModEntry");
+      },
+      save(s.Added),
+      save(s.Updated),
+  };
+}
+
+#ifdef _WIN32
+// The same work through the private-profile functions.
+std::vector<TRun> WindowsOperations(const TScenario& s) {
+  const auto save = [](const TModInfo& mod) {
+    return [mod](const std::string& path) {
+      const char* section = mod.Name.c_str();
+      Require(WritePrivateProfileStringA(section, "modpath", mod.Folder.c_str(), path.c_str()) &&
+                  WritePrivateProfileStringA(section, "modversion", mod.Version.c_str(), path.c_str()) &&
+                  WritePrivateProfileStringA(section, "modicon", mod.IconFile.c_str(), path.c_str()),
+              "WritePrivateProfileStringA");
+    };
+  };
+  return {
+      [s](const std::string& path) {
+        // The names are shorter than the file, so this buffer never cuts the list.
+        std::vector<char> names(s.FileSize + 2);
+        const DWORD length =
+            GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+        Require(std::count(names.data(), names.data() + length, '\0') == s.Count,
+                "GetPrivateProfileSectionNamesA");
+      },
+      [s](const std::string& path) {
+        char icon[4096];
+        char folder[4096];
+        const char* section = s.Existing.Name.c_str();
+        GetPrivateProfileStringA(section, "modicon", kGamePath, icon, sizeof icon, path.c_str());
+        GetPrivateProfileStringA(section, "modpath", "", folder, sizeof folder, path.c_str());
+        Require(folder == s.Existing.Folder, "GetPrivateProfileStringA");
+      },
+      save(s.Added),
+      save(s.Updated),
+  };
+}
+#endif
+
+} // namespace
+
+int main() {
+  std::random_device random;
+  const fs::path folder = fs::temp_directory_path() / ("orvanta-bench-" + std::to_string(random()));
+  fs::create_directories(folder);
+  const std::string ours = (folder / "mods.cfg").string();
+
+  // Saving one entry to no file must give the generator's bytes, so the
+  // generated lists are what SaveModToFile would have written.
+  SaveModToFile(ours, Entry(0, "1.0"));
+  std::ifstream saved(fs::path(ours), std::ios::binary);
+  Require(std::string(std::istreambuf_iterator<char>(saved), {}) == ListFile(1), "the generated list");
+  saved.close();
+#ifdef _WIN32
+  const std::string windows = (folder / "windows.cfg").string();
+  std::printf("%8s %9s  %-22s %10s %12s %10s %12s\n", "entries", "file KiB", "operation", "ours ms",
+              "ms per 1000", "Windows ms", "ours/Windows");
+#else
+  std::printf("%8s %9s  %-22s %10s %12s\n", "entries", "file KiB", "operation", "ours ms", "ms per 1000");
+#endif
+
+  for (const int count : {100, 1000, 10000}) {
+    const std::string bytes = ListFile(count);
+    const TScenario scenario{count, bytes.size(), Entry(count - 2, "1.0"), Entry(count - 2, "2.0"),
+                             Entry(count, "1.0")};
+    const std::vector<TRun> oursOps = OurOperations(scenario);
+#ifdef _WIN32
+    const std::vector<TRun> windowsOps = WindowsOperations(scenario);
+#endif
+    for (size_t i = 0; i < oursOps.size(); ++i) {
+      const double oursMs = MedianMs([&] { WriteBytes(ours, bytes); }, [&] { oursOps[i](ours); });
+      std::printf("%8d %9.1f  %-22s %10.3f %12.3f", count, bytes.size() / 1024.0, kOperations[i], oursMs,
+                  oursMs * 1000.0 / count);
+#ifdef _WIN32
+      const double windowsMs = MedianMs([&] { WriteBytes(windows, bytes); }, [&] { windowsOps[i](windows); });
+      std::printf(" %10.3f %12.2f", windowsMs, oursMs / windowsMs);
+#endif
+      std::printf("\n");
+    }
+  }
+
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return 0;
+}
