@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <map>
+#include <stdexcept>
 
 namespace {
 
