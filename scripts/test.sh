@@ -38,3 +38,9 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 ctest --preset win64 -j "$jobs"
+
+echo "== end to end (the real Orvanta.exe under Wine, driven with xdotool)"
+for script in tests/e2e/*.sh; do
+  [ "$(basename "$script")" = common.sh ] && continue
+  bash "$script"
+done

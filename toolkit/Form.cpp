@@ -60,6 +60,10 @@ void TForm::Show() {
   SetVisible(true);
   ShowWindow(Handle(), SW_SHOW);
   SetForegroundWindow(Handle());
+  // The focus goes to the first control in tab order, unless one of ours
+  // has it already.
+  if (!IsChild(Handle(), GetFocus()))
+    if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
   FireEvent(OnShow, this);
 }
 

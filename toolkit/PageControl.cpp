@@ -17,7 +17,7 @@ TPageControl::TPageControl(TComponent* owner, TControl* parent, int left, int to
   CreateHandle(OwnWindowClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, std::string(), left, top,
                width, height);
   tabs_ = CreateWindowExA(0, WC_TABCONTROLA, "",
-                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_BUTTONS | TCS_FLATBUTTONS |
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BUTTONS | TCS_FLATBUTTONS |
                               TCS_FOCUSNEVER,
                           0, 0, width, kTabRowHeight + kMargin, Handle(), nullptr, GetModuleHandleA(nullptr),
                           nullptr);

@@ -1,0 +1,72 @@
+# Shared by the end-to-end scripts: a screen, a Wine prefix of their own, and
+# the real Orvanta.exe in a fresh program folder, driven with xdotool.
+# Source it; it expects ROOT (the repository) to be set.
+
+set -euo pipefail
+export LC_ALL=ru_RU.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+WINE=/usr/lib/wine/wine64
+BUILD=$ROOT/build/win64
+WORK=$BUILD/e2e
+SHOTS=$WORK/screens
+export WINEPREFIX=$WORK/wineprefix
+mkdir -p "$WORK" "$SHOTS"
+
+fail() { echo "e2e: FAILED: $*" >&2; exit 1; }
+
+start_screen() {
+  if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 150 199); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$n"
+      break
+    done
+    sleep 1
+  fi
+  [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1
+}
+
+stop_all() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
+}
+
+# The program in Wine's virtual desktop (800 x 600 at the screen's top left).
+start_orvanta() {
+  "$WINE" explorer /desktop=Orvanta,800x600 "$1" >/dev/null 2>&1 &
+  ORVANTA_PID=$!
+  sleep "${2:-4}"
+}
+
+wait_orvanta_end() {
+  for _ in $(seq 1 100); do
+    kill -0 "$ORVANTA_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "Orvanta did not end"
+}
+
+shot() {
+  sleep 0.5
+  import -window root -crop 800x600+0+0 "$SHOTS/$1.png"
+  echo "e2e: screenshot $SHOTS/$1.png"
+}
+
+# The main window is 395 x 211 inside its frame, centred in the desktop;
+# positions below are of its client area.
+client_origin() {
+  CLIENT_X=$(( (800 - 395) / 2 ))
+  CLIENT_Y=$(( (600 - 211) / 2 + 10 ))
+}
+
+click_client() { xdotool mousemove $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1; sleep 0.4; }
+# Positions on a page: the pages sit 4 pixels in and below the tab row.
+click_page() { click_client $(($1 + 4)) $(($2 + 27)); }
+# The tabs, by index.
+click_tab() { local x=(28 109 194 278); click_client "${x[$1]}" 10; }
+key() { xdotool key --delay 80 "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
+
+# The Windows path of a Linux file, through Wine's drive Z:.
+winpath() { echo "Z:${1//\//\\}"; }
