@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""Draws Orvanta's two icons and writes them as ICO files beside this script.
+
+The picture: an amber disc shading to orange, with a darker rim and a white
+"play" triangle with rounded corners. Edges are anti-aliased from signed
+distances, so every size is drawn directly rather than scaled down.
+
+  window.ico  one 96 x 96 image, 32 bits per pixel with alpha (window icon
+              and logo)
+  app.ico     16 x 16 and 32 x 32, 256 colours each, transparency from the
+              AND mask (application, taskbar and tray icon)
+
+Standard library only; the output is the same byte for byte on every run.
+Usage: make_icons.py [--check]   (--check compares instead of writing, and
+exits with 1 when a committed icon differs from what this script draws)
+"""
+
+import math
+import os
+import struct
+import sys
+
+# Colours, (r, g, b) 0..255.
+AMBER = (255, 196, 64)   # upper left of the disc
+ORANGE = (236, 112, 20)  # lower right of the disc
+RIM = (170, 70, 8)
+WHITE = (255, 255, 255)
+
+
+class Style:
+    """Proportions of the picture for one pixel size. The small sizes get a
+    relatively larger triangle and a rim of at least one pixel so they stay
+    legible."""
+
+    def __init__(self, size):
+        self.size = size
+        self.disc_radius = size / 2 - (1.0 if size >= 64 else 0.5)
+        self.rim_width = max(1.0, size * 0.03)
+        self.triangle_radius = size * (0.255 if size >= 64 else 0.27)
+        self.corner_radius = size * (0.045 if size >= 32 else 0.02)
+
+
+def clamp01(v):
+    return 0.0 if v < 0.0 else 1.0 if v > 1.0 else v
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy))
+    return math.hypot(px - ax - dx * t, py - ay - dy * t)
+
+
+def polygon_sdf(px, py, pts):
+    """Signed distance to a convex polygon: negative inside."""
+    d = min(segment_distance(px, py, *pts[i], *pts[(i + 1) % len(pts)]) for i in range(len(pts)))
+    inside = True
+    for i in range(len(pts)):
+        (ax, ay), (bx, by) = pts[i], pts[(i + 1) % len(pts)]
+        if (bx - ax) * (py - ay) - (by - ay) * (px - ax) < 0:
+            inside = False
+            break
+    return -d if inside else d
+
+
+def play_triangle(style):
+    """Vertices of the triangle, shrunk by the corner radius (the rounding
+    adds it back), centroid nudged right of the centre so the triangle looks
+    centred in the disc. Listed so that the interior is on the left of each
+    edge in y-down coordinates."""
+    c = style.size / 2
+    cx, cy = c + style.size * 0.035, c
+    r = style.triangle_radius - 2 * style.corner_radius  # inradius shrinks by corner_radius
+    # The upright left edge on a pixel boundary: sharp even at 16 x 16.
+    left = cx - r / 2 - style.corner_radius
+    cx += round(left) - left
+    pts = []
+    for k in range(3):
+        a = math.radians(120 * k)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def render(size):
+    """Returns rows of (r, g, b, a) floats, r/g/b 0..255 straight (not
+    premultiplied), a 0..1, top row first."""
+    style = Style(size)
+    tri = play_triangle(style)
+    c = size / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            # Disc: coverage from the distance to its edge, in pixels.
+            d_disc = math.hypot(px - c, py - c) - style.disc_radius
+            alpha = clamp01(0.5 - d_disc)
+            if alpha == 0.0:
+                row.append((0.0, 0.0, 0.0, 0.0))
+                continue
+            # Diagonal shading, light from the upper left, slightly curved so
+            # the disc reads as a lens rather than a flat plate.
+            u = clamp01(((px + py) / (2 * size) - 0.1) / 0.8)
+            u = clamp01(u + 0.25 * (math.hypot(px - c, py - c) / style.disc_radius) ** 2 - 0.1)
+            colour = mix(AMBER, ORANGE, u)
+            colour = mix(colour, RIM, clamp01(style.rim_width + d_disc + 0.5))
+            d_tri = polygon_sdf(px, py, tri) - style.corner_radius
+            colour = mix(colour, WHITE, clamp01(0.5 - d_tri))
+            row.append(colour + (alpha,))
+        rows.append(row)
+    return rows
+
+
+def dib_and_mask(size, opaque):
+    """AND mask rows, bottom row first, each padded to 32 bits: 1 where the
+    background shows through."""
+    stride = ((size + 31) // 32) * 4
+    out = bytearray()
+    for y in reversed(range(size)):
+        bits = bytearray(stride)
+        for x in range(size):
+            if not opaque[y][x]:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        out += bits
+    return bytes(out)
+
+
+def bitmap_info_header(size, bit_count, image_bytes):
+    # The height counts the colour rows and the mask rows together.
+    return struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, bit_count, 0, image_bytes, 0, 0, 0, 0)
+
+
+def icon_image_32(rows):
+    size = len(rows)
+    pixels = bytearray()
+    for row in reversed(rows):
+        for r, g, b, a in row:
+            pixels += bytes((round(b), round(g), round(r), round(a * 255)))
+    mask = dib_and_mask(size, [[round(p[3] * 255) > 0 for p in row] for row in rows])
+    return bitmap_info_header(size, 32, len(pixels) + len(mask)) + bytes(pixels) + mask
+
+
+def median_cut(colours, count):
+    """Up to `count` representative colours of a list of (r, g, b) tuples:
+    the colours themselves when there are few enough, else the means of boxes
+    cut at the median of their widest channel."""
+    unique = sorted(set(colours))
+    if len(unique) <= count:
+        return unique
+    boxes = [unique]
+    while len(boxes) < count:
+        best, best_score, best_channel = None, 0, 0
+        for i, box in enumerate(boxes):
+            if len(box) < 2:
+                continue
+            for ch in range(3):
+                lo = min(c[ch] for c in box)
+                hi = max(c[ch] for c in box)
+                score = (hi - lo) * len(box)
+                if score > best_score:
+                    best, best_score, best_channel = i, score, ch
+        if best is None:
+            break
+        box = sorted(boxes.pop(best), key=lambda c: (c[best_channel], c))
+        half = len(box) // 2
+        boxes[best:best] = [box[:half], box[half:]]
+    palette = []
+    for box in boxes:
+        mean = tuple(round(sum(c[ch] for c in box) / len(box)) for ch in range(3))
+        if mean not in palette:
+            palette.append(mean)
+    return palette
+
+
+def icon_image_8(rows):
+    """256-colour image: index 0 is black for the transparent pixels (the AND
+    mask lets the background through there), the other 255 entries come from
+    the opaque pixels. Half-covered edge pixels keep their straight colour,
+    which is the rim's, so the outline stays crisp on any background."""
+    size = len(rows)
+    opaque = [[p[3] >= 0.5 for p in row] for row in rows]
+    colours = [tuple(round(v) for v in p[:3]) for y, row in enumerate(rows) for x, p in enumerate(row)
+               if opaque[y][x]]
+    palette = [(0, 0, 0)] + median_cut(colours, 255)
+    cache = {}
+
+    def nearest(c):
+        if c not in cache:
+            cache[c] = min(range(1, len(palette)),
+                           key=lambda i: sum((palette[i][k] - c[k]) ** 2 for k in range(3)))
+        return cache[c]
+
+    stride = (size + 3) // 4 * 4
+    pixels = bytearray()
+    for y in reversed(range(size)):
+        line = bytearray(stride)
+        for x in range(size):
+            if opaque[y][x]:
+                line[x] = nearest(tuple(round(v) for v in rows[y][x][:3]))
+        pixels += line
+    table = bytearray()
+    for r, g, b in palette + [(0, 0, 0)] * (256 - len(palette)):
+        table += bytes((b, g, r, 0))
+    mask = dib_and_mask(size, opaque)
+    return bitmap_info_header(size, 8, len(pixels) + len(mask)) + bytes(table) + bytes(pixels) + mask
+
+
+def ico_file(images):
+    """images: list of (size, bit_count, image bytes)."""
+    header = struct.pack('<HHH', 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries, data = b'', b''
+    for size, bit_count, image in images:
+        # Width and height 0 would mean 256; colour count 0 means 8 bits or more.
+        colour_count = 1 << bit_count if bit_count < 8 else 0
+        entries += struct.pack('<BBBBHHII', size, size, colour_count, 0, 1, bit_count, len(image), offset)
+        offset += len(image)
+        data += image
+    return header + entries + data
+
+
+def build():
+    return {
+        'window.ico': ico_file([(96, 32, icon_image_32(render(96)))]),
+        'app.ico': ico_file([(16, 8, icon_image_8(render(16))), (32, 8, icon_image_8(render(32)))]),
+    }
+
+
+def main(argv):
+    check = argv[1:] == ['--check']
+    if argv[1:] and not check:
+        print(__doc__.strip().splitlines()[-3], file=sys.stderr)
+        return 2
+    here = os.path.dirname(os.path.abspath(__file__))
+    stale = []
+    for name, data in build().items():
+        path = os.path.join(here, name)
+        if check:
+            try:
+                with open(path, 'rb') as f:
+                    same = f.read() == data
+            except OSError:
+                same = False
+            if not same:
+                stale.append(name)
+        else:
+            with open(path, 'wb') as f:
+                f.write(data)
+    if stale:
+        print('differs from what make_icons.py draws: ' + ', '.join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))

@@ -1,0 +1,8 @@
+#pragma once
+// Resource IDs, shared by Orvanta.rc and the C++ code. Plain #defines, as the
+// resource compiler reads them.
+
+// Icons. The lowest icon ID comes first in the file: Explorer shows the
+// group icon with the lowest ID as the program's icon.
+#define IDI_APP 100    // application icon: 16 x 16 and 32 x 32, 256 colours
+#define IDI_WINDOW 101 // window icon and logo picture: 96 x 96, 32 bits with alpha
