@@ -73,7 +73,7 @@ void ModsFind(const std::string& gamePath, const std::string& listPath, std::vec
     const TModInfo mod = LoadModInfo(gameFolder + name, gamePath);
     const std::string trimmed = TrimSpaces(mod.Name);
     if (!IsStorableName(trimmed) || IsListed(entries, trimmed)) continue;
-    SaveModToFile(listPath, mod); // the section keeps the untrimmed name
+    SaveModToFile(listPath, mod); // the record as read, its name untrimmed
     entries.push_back(trimmed);
     ++count;
   }
