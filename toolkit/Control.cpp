@@ -82,10 +82,19 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam
 
 bool TControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
+LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefSubclassProc(handle_, message, wParam, lParam);
+}
+
 HBRUSH TControl::HandleCtlColor(HDC dc) {
   SetTextColor(dc, FontColor());
-  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  return GetSysColorBrush(COLOR_BTNFACE);
+  SetBkColor(dc, ColorToRGB(Color()));
+  return BackgroundBrush();
+}
+
+void TControl::SetColor(TColor color) {
+  background_.SetColor(color);
+  InvalidateRect(handle_, nullptr, TRUE);
 }
 
 bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

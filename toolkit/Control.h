@@ -7,6 +7,7 @@
 // handle, WM_NOTIFY, WM_CTLCOLOR*) back to the control that sent them; see
 // RouteToControl.
 
+#include "Color.h"
 #include "Component.h"
 #include "Font.h"
 
@@ -47,6 +48,12 @@ public:
   HFONT FontHandle() const;
   COLORREF FontColor() const;
 
+  // The background: the button face unless set. WM_CTLCOLOR* answers with
+  // it, and the kinds that paint themselves fill with it.
+  TColor Color() const { return background_.Color(); }
+  void SetColor(TColor color);
+  HBRUSH BackgroundBrush() const { return background_.Handle(); }
+
   // Hooks for the kinds of control. Return true when handled.
   virtual bool HandleCommand(WORD /*code*/) { return false; }
   virtual bool HandleNotify(NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
@@ -63,6 +70,8 @@ protected:
   void CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text, int left,
                     int top, int width, int height);
   void ApplyFont();
+  // The window's own handling of a message, from inside HandleMessage.
+  LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
   // Subclass another window (such as a combo box's edit field) for this control.
   void Subclass(HWND window);
   virtual void FontChanged();
@@ -75,6 +84,7 @@ private:
   HWND handle_ = nullptr;
   bool visible_ = true;
   std::unique_ptr<TFont> font_;
+  TBrush background_{clBtnFace};
 };
 
 // What a container does with a message from a child: gives WM_COMMAND,

@@ -56,9 +56,20 @@ void TForm::SetIcon(HICON icon) {
   SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  const bool dialog = (GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
+  LONG style = GetWindowLongA(Handle(), GWL_STYLE) & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  if (icons & biSystemMenu) style |= WS_SYSMENU;
+  if (!dialog && (icons & biMinimize)) style |= WS_MINIMIZEBOX;
+  if (!dialog && (icons & biMaximize)) style |= WS_MAXIMIZEBOX;
+  SetWindowLongA(Handle(), GWL_STYLE, style);
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
 void TForm::Show() {
   SetVisible(true);
-  ShowWindow(Handle(), SW_SHOW);
+  // A minimised window comes back in its normal place.
+  ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(Handle());
   // The focus goes to the first control in tab order, unless one of ours
   // has it already.
@@ -129,7 +140,11 @@ bool TForm::PreviewKey(MSG& message) {
 }
 
 bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (FormMessage(message, wParam, lParam, result)) return true;
+  TMessage record{message, wParam, lParam, 0};
+  if (FormMessage(record)) {
+    result = record.Result;
+    return true;
+  }
   switch (message) {
   case WM_CLOSE:
     FireEvent(OnClose, this);

@@ -9,11 +9,24 @@ class TButton;
 
 enum TBorderStyle { bsSingle, bsDialog };
 
+// The title bar's system menu (with its close button) and boxes. A dialog
+// frame shows no minimise or maximise box whatever is asked.
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+
 enum TShiftStateFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
 
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TCloseEvent = std::function<void(TObject* Sender)>;
+
+// A window message as a form's message methods receive it.
+struct TMessage {
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+  LRESULT Result;
+};
 
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
@@ -30,6 +43,7 @@ public:
   std::string Caption() const { return Text(); }
   void SetCaption(const std::string& caption) { SetText(caption); }
   void SetIcon(HICON icon);
+  void SetBorderIcons(TBorderIcons icons);
 
   void Show();
   void Hide();
@@ -58,10 +72,9 @@ public:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 protected:
-  // Message methods of derived forms: return true when handled.
-  virtual bool FormMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
-    return false;
-  }
+  // Message methods of derived forms: return true when handled. The
+  // window's default handling is DefaultHandler.
+  virtual bool FormMessage(TMessage& /*message*/) { return false; }
 
 private:
   bool destroyed_ = false;

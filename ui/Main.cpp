@@ -1,18 +1,12 @@
 // The program's start and end.
 
 #include "Application.h"
-#include "Texts.h"
-#include "Unit1.h"
+#include "Program.h"
 
-#include "resource.h"
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  TApplication& application = Application();
-  application.SetTitle(Texts::kTitle);
-  application.SetIcon(static_cast<HICON>(
-      LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
-  application.CreateForm<TForm1>();
-  // The terminal window and the start in the tray take their places here.
-  application.Run();
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  StartProgram();
+  // Shows the main window unless it starts in the tray, and runs until the
+  // main window closes; the windows are destroyed on the way out.
+  Application().Run();
   return 0;
 }

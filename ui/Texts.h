@@ -34,5 +34,16 @@ constexpr const char* kDate = "апреля 2010";
 constexpr const char* kIdea = "Идея:";
 constexpr const char* kProgramming = "Программирование:";
 constexpr const char* kMakers = "© 2010 Команда Orvanta";
+// The links: our own site and people, nobody real.
+constexpr const char* kIdeaLink = "Команда Orvanta";
+constexpr const char* kIdeaAddress = "http://orvanta.example/";
+constexpr const char* kProgrammingLink = "Орвик";
+constexpr const char* kProgrammingAddress = "http://orvanta.example/team/";
+constexpr const char* kPersonalAddress = "http://orvik.orvanta.example/";
+constexpr const char* kCommunityAddress = "http://forum.orvanta.example/";
+
+// Tray icon menu
+constexpr const char* kRestore = "Восстановить";
+constexpr const char* kClose = "Закрыть";
 
 } // namespace Texts

@@ -2,6 +2,9 @@
 
 #include "Application.h"
 #include "Texts.h"
+#include "Unit2.h"
+
+#include <shellapi.h>
 
 #include "Autorun.h"
 #include "FileIcon.h"
@@ -39,7 +42,10 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, Texts::kTitle, kClientWidth, kC
   OpenDialog1->Filter = Texts::kExeFilter;
   OpenDialog1->FilterIndex = 1;
 
+  CreateTrayMenu();
+
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
   FormCreate(this);
 }
 
@@ -100,6 +106,26 @@ void TForm1::CreateInfoPage() {
   title->SetHeight(13);
   title->SetBold(true);
   title->SetColor(clRed);
+
+  // Address first, then the style: a style set after the address wins.
+  struct TLinkLayout {
+    TLink*& link;
+    int left, top, width, height;
+    const char* caption;
+    const char* address;
+  };
+  const TLinkLayout links[] = {
+      {Link1, 40, 64, 106, 13, Texts::kIdeaLink, Texts::kIdeaAddress},
+      {Link2, 120, 80, 34, 13, Texts::kProgrammingLink, Texts::kProgrammingAddress},
+      {Link3, 8, 104, 129, 13, Texts::kPersonalAddress, Texts::kPersonalAddress},
+      {Link4, 8, 120, 74, 13, Texts::kCommunityAddress, Texts::kCommunityAddress},
+  };
+  for (const TLinkLayout& l : links) {
+    l.link = Create<TLink>(page, l.left, l.top, l.width, l.height);
+    l.link->SetCaption(l.caption);
+    l.link->SetAddress(l.address);
+    l.link->LinkStyle = lsSite;
+  }
 }
 
 std::string TForm1::ProgramFolder() const { return ExtractFilePath(Application().ExeName()); }
@@ -197,4 +223,141 @@ void TForm1::Button3Click(TObject*) { LoadSettings(); }
 void TScanMessageBoxes::Show(const TScanMessage& message) {
   const UINT icon = message.Kind == TScanMessageKind::Information ? MB_ICONINFORMATION : 0;
   Application().MessageDialog(message.Text, message.Caption, MB_OK | icon);
+}
+
+// Tray icon and minimising ----------------------------------------------------
+
+void TForm1::CreateTrayMenu() {
+  PopupMenu1 = Create<TPopupMenu>();
+  N1 = PopupMenu1->AddItem(Texts::kRestore);
+  N1->Default = true;
+  N2 = PopupMenu1->AddItem(Texts::kClose);
+  N1->OnClick = [this](TObject* s) { N1Click(s); };
+  N2->OnClick = [this](TObject* s) { N2Click(s); };
+}
+
+// The first, 88-byte form of the record (on 32-bit Windows), which every
+// version of the shell takes.
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first NOTIFYICONDATAA is 88 bytes");
+#endif
+
+void TForm1::CreateTrayIcon() {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = Handle();
+  data.uID = 1;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = Application().Icon();
+  lstrcpynA(data.szTip, Texts::kTitle, sizeof data.szTip);
+  Shell_NotifyIconA(NIM_ADD, &data);
+  inTray_ = true;
+}
+
+void TForm1::DeleteTrayIcon() {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = Handle();
+  data.uID = 1;
+  Shell_NotifyIconA(NIM_DELETE, &data);
+  inTray_ = false;
+}
+
+void TForm1::HideMainForm() {
+  Application().ShowMainForm = false;
+  Hide();
+}
+
+void TForm1::RestoreMainForm() {
+  SetForegroundWindow(Handle());
+  Application().ShowMainForm = true;
+  Show();
+}
+
+void TForm1::HandleSysCommand(TMessage& message) {
+  message.Result = DefaultHandler(message.Msg, message.WParam, message.LParam);
+  if ((message.WParam & 0xFFF0) == SC_MINIMIZE) {
+    HideMainForm();
+    CreateTrayIcon();
+  }
+}
+
+void TForm1::HandleTrayMessage(TMessage& message) {
+  switch (message.LParam) {
+  case WM_LBUTTONUP:
+    RestoreMainForm();
+    DeleteTrayIcon();
+    break;
+  case WM_RBUTTONUP: {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    // In front, so the menu closes when the user clicks elsewhere.
+    SetForegroundWindow(Handle());
+    PopupMenu1->Popup(cursor.x, cursor.y, Handle());
+    break;
+  }
+  default:
+    break;
+  }
+  message.Result = 0;
+}
+
+void TForm1::N1Click(TObject*) {
+  RestoreMainForm();
+  DeleteTrayIcon();
+}
+
+void TForm1::N2Click(TObject*) {
+  Close();
+  DeleteTrayIcon();
+}
+
+bool TForm1::FormMessage(TMessage& message) {
+  if (message.Msg == WM_SYSCOMMAND) {
+    HandleSysCommand(message);
+    return true;
+  }
+  if (message.Msg == kTrayMessage) {
+    HandleTrayMessage(message);
+    return true;
+  }
+  // A new taskbar (the shell restarted) has lost our icon: put it back, or
+  // a program sitting in the tray could not be reached any more.
+  if (message.Msg == taskbarCreated_ && taskbarCreated_ != 0) {
+    if (inTray_) CreateTrayIcon();
+    message.Result = 0;
+    return true;
+  }
+  return false;
+}
+
+// Hidden key sequence ---------------------------------------------------------
+
+bool EggKeyStep(int& index, WORD key, TShiftState shift) {
+  if (!(shift & ssCtrl)) return false;
+  if (index < 1 || index > kEggKeyCount) index = 1; // never read outside the sequence
+  const auto letter = static_cast<unsigned char>(kEggKeys[index - 1]);
+  if (static_cast<WORD>(letter) != key) {
+    index = 1;
+    return false;
+  }
+  if (index < kEggKeyCount) {
+    ++index;
+    return false;
+  }
+  return true;
+}
+
+// Key preview brings every key-down of the window here first. The key is
+// never changed: the focused control still gets it.
+void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (!EggKeyStep(EggKeyIndex, Key, Shift)) return;
+  if (Form2) {
+    Form2->Timer1->SetEnabled(true);
+    // The strip shows its first line from the first moment.
+    Form2->Timer1Timer(this);
+    Form2->ShowModal();
+  }
+  EggKeyIndex = 1;
 }

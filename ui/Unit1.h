@@ -9,8 +9,10 @@
 #include "GroupBox.h"
 #include "Image.h"
 #include "Label.h"
+#include "Link.h"
 #include "OpenDialog.h"
 #include "PageControl.h"
+#include "PopupMenu.h"
 
 #include "ModInfo.h"
 #include "ModsFind.h"
@@ -64,11 +66,31 @@ public:
   TLabel* Label9;
   TLabel* Label10;
   TLabel* Label11;
+  TLink* Link1;
+  TLink* Link2;
+  TLink* Link3;
+  TLink* Link4;
 
   TOpenDialog* OpenDialog1;
 
+  // Tray icon and minimising: the icon's menu, and the icon's callback message.
+  TPopupMenu* PopupMenu1;
+  TMenuItem* N1;
+  TMenuItem* N2;
+  static constexpr UINT kTrayMessage = WM_USER + 123;
+  void CreateTrayIcon();
+  void DeleteTrayIcon();
+  void HideMainForm();
+  void RestoreMainForm();
+  void HandleSysCommand(TMessage& message);
+  void HandleTrayMessage(TMessage& message);
+  void N1Click(TObject* Sender);
+  void N2Click(TObject* Sender);
+  bool InTray() const { return inTray_; }
+
   // Position in the hidden key sequence.
   int EggKeyIndex = 0;
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
@@ -87,6 +109,9 @@ public:
 
   TScanMessageBoxes ScanMessages;
 
+protected:
+  bool FormMessage(TMessage& message) override;
+
 private:
   void CreateLaunchPage();
   void CreateAddPage();
@@ -95,5 +120,22 @@ private:
   // Image shows the first icon of the file (empty when it has none).
   static void ShowFileIcon(TImage* image, const std::string& path);
 
+  void CreateTrayMenu();
+
   HICON windowIcon_ = nullptr;
+  bool inTray_ = false; // the tray icon is there
+  const UINT taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
 };
+
+// The hidden key sequence: Ctrl held and these eight letters typed anywhere in
+// the main window open the terminal. A letter matches the virtual-key code of
+// a key, which for letter keys is the upper-case letter whatever Shift and
+// Caps Lock say.
+constexpr char kEggKeys[] = "MORGVELT";
+constexpr int kEggKeyCount = sizeof kEggKeys - 1;
+
+// One key-down against the sequence. index (1 to 8) is the letter the key
+// must match. Without Ctrl nothing changes. A mismatch sets index to 1, and
+// that key does not count as a first letter. A match moves index on, or, on
+// the eighth letter, leaves it and returns true: the sequence is complete.
+bool EggKeyStep(int& index, WORD key, TShiftState shift);

@@ -1,0 +1,94 @@
+#include "Link.h"
+
+#include "Application.h"
+
+#include <shellapi.h>
+
+namespace {
+// Our own site, with the caption that names it.
+const char* const kDefaultCaption = "Orvanta";
+const char* const kDefaultAddress = "http://orvanta.example/";
+} // namespace
+
+TLink::TLink(TComponent* owner, TControl* parent, int left, int top, int width, int height)
+    : TCustomLabel(owner, parent, left, top, width, height, kDefaultCaption),
+      mainFont_(MakeFont(clNavy, true)),
+      overFont_(MakeFont(clBlue, true)),
+      clickedFont_(MakeFont(clRed, false)) {
+  SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+  SetAutoSize(true);
+  SetAddress(kDefaultAddress);
+  ApplyLinkFont();
+}
+
+std::unique_ptr<TFont> TLink::MakeFont(COLORREF color, bool underline) {
+  // The other attributes are those of the window's font.
+  auto font = std::make_unique<TFont>();
+  font->Assign(*Font());
+  font->SetColor(color);
+  font->SetUnderline(underline);
+  font->OnChange = [this](TObject*) { ApplyLinkFont(); };
+  return font;
+}
+
+void TLink::SetAddress(const std::string& address) {
+  LinkStyle = address.find('@') != std::string::npos ? lsEmail : lsSite;
+  address_ = address;
+}
+
+void TLink::SetMainFont(const TFont& font) { mainFont_->Assign(font); }
+void TLink::SetOverFont(const TFont& font) { overFont_->Assign(font); }
+void TLink::SetClickedFont(const TFont& font) { clickedFont_->Assign(font); }
+
+void TLink::ApplyLinkFont() {
+  // During construction the fonts come one after another.
+  const TFont* chosen = !hovered_ ? mainFont_.get() : pressed_ ? clickedFont_.get() : overFont_.get();
+  if (chosen) Font()->Assign(*chosen);
+}
+
+void TLink::FollowLink() {
+  FireEvent(OnLink, this);
+  const std::string target = LinkStyle == lsEmail ? "mailto:" + address_ : address_;
+  // The shell's answer is not looked at: a link that cannot be opened just
+  // does nothing.
+  ShellExecuteA(Application().Handle(), nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool TLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  // These four take the place of the label's own handling: no mouse
+  // capture, no click event.
+  switch (message) {
+  case WM_MOUSEMOVE: {
+    const bool held = (wParam & MK_LBUTTON) != 0;
+    if (held != pressed_ || !hovered_) {
+      if (!hovered_) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
+        TrackMouseEvent(&track);
+      }
+      pressed_ = held;
+      hovered_ = true;
+      ApplyLinkFont();
+    }
+    result = 0;
+    return true;
+  }
+  case WM_MOUSELEAVE:
+    hovered_ = false;
+    ApplyLinkFont();
+    result = 0;
+    return true;
+  case WM_LBUTTONDOWN:
+    pressed_ = true;
+    ApplyLinkFont();
+    result = 0;
+    return true;
+  case WM_LBUTTONUP:
+    pressed_ = false;
+    ApplyLinkFont();
+    FollowLink();
+    result = 0;
+    return true;
+  default:
+    return TCustomLabel::HandleMessage(message, wParam, lParam, result);
+  }
+}
