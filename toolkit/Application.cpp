@@ -58,7 +58,11 @@ std::string TApplication::ExeName() const {
 
 void TApplication::AddForm(TForm* form) {
   forms_.push_back(form);
-  if (!mainForm_) mainForm_ = form;
+  if (!mainForm_) {
+    // A new main form begins a new run of the program.
+    mainForm_ = form;
+    terminated_ = false;
+  }
 }
 
 void TApplication::Run() {
