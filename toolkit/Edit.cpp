@@ -1,10 +1,44 @@
 #include "Edit.h"
 
+#include "Application.h"
+
+#include <commctrl.h>
+
 TEdit::TEdit(TComponent* owner, TControl* parent, int left, int top, int width, int height,
              const std::string& text)
     : TControl(owner, parent) {
   CreateHandle("EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, text, left, top, width,
                height);
+}
+
+TEditCharCase TEdit::CharCase() const {
+  const LONG style = GetWindowLongA(Handle(), GWL_STYLE);
+  return (style & ES_LOWERCASE) ? ecLowerCase : (style & ES_UPPERCASE) ? ecUpperCase : ecNormal;
+}
+
+void TEdit::SetCharCase(TEditCharCase charCase) {
+  // The edit control takes these two styles after its creation too.
+  LONG style = GetWindowLongA(Handle(), GWL_STYLE) & ~(ES_LOWERCASE | ES_UPPERCASE);
+  if (charCase == ecLowerCase) style |= ES_LOWERCASE;
+  if (charCase == ecUpperCase) style |= ES_UPPERCASE;
+  SetWindowLongA(Handle(), GWL_STYLE, style);
+}
+
+bool TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!OnKeyPress) return false;
+  if (message == WM_GETDLGCODE) {
+    // The dialog manager would turn Enter into the form's IDOK and no
+    // character would come; a field with OnKeyPress asks for the key itself.
+    result = DefSubclassProc(Handle(), message, wParam, lParam);
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) result |= DLGC_WANTMESSAGE;
+    return true;
+  }
+  if (message != WM_CHAR) return false;
+  char key = static_cast<char>(wParam);
+  Application().Guard([&] { OnKeyPress(this, key); });
+  result = key == 0 ? 0 : DefSubclassProc(Handle(), message, static_cast<unsigned char>(key), lParam);
+  return true;
 }
 
 namespace {

@@ -3,10 +3,26 @@
 
 #include "Label.h"
 
+// Letter case that the field turns typed letters to (ES_LOWERCASE,
+// ES_UPPERCASE).
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// A typed character, by reference: the handler may replace it, or set it to
+// 0 to keep it out of the field.
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
 class TEdit : public TControl {
 public:
   TEdit(TComponent* owner, TControl* parent, int left, int top, int width, int height,
         const std::string& text = std::string());
+
+  TEditCharCase CharCase() const;
+  void SetCharCase(TEditCharCase charCase);
+
+  // Every character typed into the field (WM_CHAR), Enter (13) included.
+  TKeyPressEvent OnKeyPress;
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };
 
 class TLabeledEdit : public TEdit {

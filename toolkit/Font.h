@@ -49,3 +49,4 @@ constexpr COLORREF clRed = RGB(255, 0, 0);
 constexpr COLORREF clBlue = RGB(0, 0, 255);
 constexpr COLORREF clNavy = RGB(0, 0, 128);
 constexpr COLORREF clLime = RGB(0, 255, 0);
+constexpr COLORREF clGreen = RGB(0, 128, 0);

@@ -1,0 +1,54 @@
+#include "Panel.h"
+
+#include <commctrl.h>
+
+TPanel::TPanel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
+               const std::string& caption)
+    : TControl(owner, parent) {
+  // WS_EX_CONTROLPARENT: the dialog manager tabs into its controls.
+  CreateHandle(OwnWindowClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, caption, left, top, width,
+               height);
+}
+
+void TPanel::Paint(HDC dc) {
+  RECT r;
+  GetClientRect(Handle(), &r);
+  FillRect(dc, &r, BackgroundBrush());
+  DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+  const std::string caption = Caption();
+  if (caption.empty()) return;
+  HGDIOBJ old = SelectObject(dc, FontHandle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, IsWindowEnabled(Handle()) ? FontColor() : GetSysColor(COLOR_GRAYTEXT));
+  InflateRect(&r, -1, -1);
+  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+}
+
+bool TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+  case WM_PAINT: {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Handle(), &ps);
+    Paint(dc);
+    EndPaint(Handle(), &ps);
+    result = 0;
+    return true;
+  }
+  case WM_PRINTCLIENT:
+    Paint(reinterpret_cast<HDC>(wParam));
+    result = 0;
+    return true;
+  case WM_ERASEBKGND:
+    result = 1; // Paint fills the background
+    return true;
+  case WM_SETTEXT:
+    // The default procedure keeps the text but does not draw it.
+    result = DefSubclassProc(Handle(), message, wParam, lParam);
+    InvalidateRect(Handle(), nullptr, TRUE);
+    return true;
+  default:
+    return false;
+  }
+}
