@@ -29,6 +29,10 @@ if [ ! -f "$prefix/system.reg" ]; then
 fi
 # Exits at once when a server for this prefix is already up.
 (wineserver -p30 >/dev/null 2>&1 &)
+# Start Wine's background services here, with their output going nowhere:
+# started by a test program, they would hold its output pipe open, and CTest
+# would wait for them (about 30 s a test).
+"$wine" wineboot </dev/null >/dev/null 2>&1
 flock -u 9
 exec 9>&-
 
