@@ -13,17 +13,17 @@ mkdir -p "$WORK" "$SHOTS"
 
 fail() { echo "e2e: FAILED: $*" >&2; exit 1; }
 
+# A virtual screen of our own, always: on a shared one another program's
+# window could take the keys we type.
 start_screen() {
-  if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 150 199); do
-      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":$n"
-      break
-    done
-    sleep 1
-  fi
+  for n in $(seq 150 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    break
+  done
+  sleep 1
   [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1
 }
 
