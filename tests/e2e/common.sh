@@ -61,6 +61,11 @@ client_origin() {
 }
 
 click_client() { xdotool mousemove $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1; sleep 0.4; }
+# The colour of one screen pixel, as #RRGGBB.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
+# Whether the main window is on the screen: its middle is not the desktop's colour.
+window_shown() { [ "$(pixel $((CLIENT_X + 200)) $((CLIENT_Y + 120)))" != "$(pixel 5 5)" ]; }
+
 # Positions on a page: the pages sit 4 pixels in and below the tab row.
 click_page() { click_client $(($1 + 4)) $(($2 + 27)); }
 # The tabs, by index.
