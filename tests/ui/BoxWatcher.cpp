@@ -13,7 +13,10 @@ BOOL CALLBACK CollectBoxes(HWND window, LPARAM data) {
   GetWindowThreadProcessId(window, &process);
   char className[32] = {};
   GetClassNameA(window, className, sizeof className);
-  if (process == found->process && IsWindowVisible(window) && std::string(className) == "#32770")
+  // The folder picker is a dialog of that class too, but no message box:
+  // it holds a tree of folders.
+  if (process == found->process && IsWindowVisible(window) && std::string(className) == "#32770" &&
+      !FindWindowExA(window, nullptr, "SysTreeView32", nullptr))
     found->boxes.push_back(window);
   return TRUE;
 }
