@@ -1,7 +1,8 @@
 // Times the list file's operations on lists of 100, 1,000 and 10,000 entries
-// and prints the median of several runs. In the Windows build the same work is
-// also done through the private-profile functions on a copy of the same file,
-// with the ratio ours/Windows.
+// and prints the best of several runs, the one least disturbed by other work
+// on the machine. In the Windows build the same work is also done through the
+// private-profile functions on a copy of the same file, with the ratio
+// ours/Windows.
 //
 // Every run starts from the file as written by the generator, so a write
 // always meets the same file; rewriting it also renews its write time, which
@@ -68,8 +69,8 @@ void Require(bool ok, const char* what) {
   }
 }
 
-// Median time in milliseconds of op, each run after an untimed prepare.
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& op) {
+// Best time in milliseconds of op, each run after an untimed prepare.
+double BestMs(const std::function<void()>& prepare, const std::function<void()>& op) {
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
     prepare();
@@ -78,8 +79,7 @@ double MedianMs(const std::function<void()>& prepare, const std::function<void()
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     times.push_back(elapsed.count());
   }
-  std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-  return times[kRuns / 2];
+  return *std::min_element(times.begin(), times.end());
 }
 
 // One list size and the entries the operations work on.
@@ -179,11 +179,11 @@ int main() {
     const std::vector<TRun> windowsOps = WindowsOperations(scenario);
 #endif
     for (size_t i = 0; i < oursOps.size(); ++i) {
-      const double oursMs = MedianMs([&] { WriteBytes(ours, bytes); }, [&] { oursOps[i](ours); });
+      const double oursMs = BestMs([&] { WriteBytes(ours, bytes); }, [&] { oursOps[i](ours); });
       std::printf("%8d %9.1f  %-22s %10.3f %12.3f", count, bytes.size() / 1024.0, kOperations[i], oursMs,
                   oursMs * 1000.0 / count);
 #ifdef _WIN32
-      const double windowsMs = MedianMs([&] { WriteBytes(windows, bytes); }, [&] { windowsOps[i](windows); });
+      const double windowsMs = BestMs([&] { WriteBytes(windows, bytes); }, [&] { windowsOps[i](windows); });
       std::printf(" %10.3f %12.2f", windowsMs, oursMs / windowsMs);
 #endif
       std::printf("\n");
