@@ -34,14 +34,16 @@ stop_all() {
 
 # The program in Wine's virtual desktop (800 x 600 at the screen's top left).
 start_orvanta() {
+  ORVANTA_EXE=$1
   "$WINE" explorer /desktop=Orvanta,800x600 "$1" >/dev/null 2>&1 &
-  ORVANTA_PID=$!
   sleep "${2:-4}"
 }
 
+# Waits for the program itself to end (Wine runs it as a process named by
+# its path; the desktop's own process may stay on a while).
 wait_orvanta_end() {
-  for _ in $(seq 1 100); do
-    kill -0 "$ORVANTA_PID" 2>/dev/null || return 0
+  for _ in $(seq 1 150); do
+    pgrep -f -x "$ORVANTA_EXE" >/dev/null || return 0
     sleep 0.1
   done
   fail "Orvanta did not end"
