@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -243,6 +245,65 @@ TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) 
   EXPECT_EQ(workingFolder + "\\", game);
   EXPECT_EQ(show, std::to_string(SW_RESTORE));
   for (int i = 0; i < 250 && !DeleteFileA((game + "hl.exe").c_str()); ++i) Sleep(20);
+}
+
+// Runs on its own thread: waits for the program's next dialog window and
+// hands it to the given action.
+class TDialogDriver {
+public:
+  explicit TDialogDriver(std::function<void(HWND)> action)
+      : thread_([this, action] {
+          for (int i = 0; i < 500; ++i) { // up to 10 s
+            HWND dialog = FindWindowA("#32770", nullptr);
+            DWORD process = 0;
+            GetWindowThreadProcessId(dialog, &process);
+            if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
+              Sleep(200); // let it finish its start
+              action(dialog);
+              return;
+            }
+            Sleep(20);
+          }
+        }) {}
+  ~TDialogDriver() { thread_.join(); }
+  TDialogDriver(const TDialogDriver&) = delete;
+  TDialogDriver& operator=(const TDialogDriver&) = delete;
+
+private:
+  std::thread thread_;
+};
+
+TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
+  const std::string game = folder / "hl.exe";
+  TTempFolder::WriteFile(game, "MZ");
+  Start();
+  std::vector<std::string> filters;
+  int filter = -1;
+  {
+    // The file-name field is cmb13 (0x47C), the list of file types cmb1 (0x470).
+    TDialogDriver driver([&](HWND dialog) {
+      HWND types = GetDlgItem(dialog, 0x470);
+      for (int i = 0, n = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+        char text[128] = {};
+        SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        filters.push_back(text);
+      }
+      filter = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0));
+      SetDlgItemTextA(dialog, 0x47C, game.c_str());
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Click(form->Button1);
+  }
+  EXPECT_EQ(filters, (TEntries{"Исполняемые файлы", "Все файлы"}));
+  EXPECT_EQ(filter, 0);
+  EXPECT_EQ(form->LabeledEdit1->Text(), game);
+  EXPECT_FALSE(TTempFolder::Exists(folder / "config.ini")) << "nothing is saved yet";
+
+  {
+    TDialogDriver driver([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    Click(form->Button1);
+  }
+  EXPECT_EQ(form->LabeledEdit1->Text(), game) << "a cancel changes nothing";
 }
 
 TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
