@@ -1,0 +1,115 @@
+// The main window's tray icon: minimising hides the window and shows the
+// icon; a click on the icon, or its menu, brings the window back or ends the
+// program.
+
+#include "Unit1.h"
+
+#include "Application.h"
+#include "Texts.h"
+
+#include <shellapi.h>
+
+void TForm1::CreateTrayMenu() {
+  PopupMenu1 = Create<TPopupMenu>();
+  N1 = PopupMenu1->AddItem(Texts::kRestore);
+  N1->Default = true;
+  N2 = PopupMenu1->AddItem(Texts::kClose);
+  N1->OnClick = [this](TObject* s) { N1Click(s); };
+  N2->OnClick = [this](TObject* s) { N2Click(s); };
+}
+
+// The first, 88-byte form of the record (on 32-bit Windows), which every
+// version of the shell takes.
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first NOTIFYICONDATAA is 88 bytes");
+#endif
+
+void TForm1::CreateTrayIcon() {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = Handle();
+  data.uID = 1;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = Application().Icon();
+  lstrcpynA(data.szTip, Texts::kTitle, sizeof data.szTip);
+  Shell_NotifyIconA(NIM_ADD, &data);
+  inTray_ = true;
+}
+
+void TForm1::DeleteTrayIcon() {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = Handle();
+  data.uID = 1;
+  Shell_NotifyIconA(NIM_DELETE, &data);
+  inTray_ = false;
+}
+
+void TForm1::HideMainForm() {
+  Application().ShowMainForm = false;
+  Hide();
+}
+
+void TForm1::RestoreMainForm() {
+  SetForegroundWindow(Handle());
+  Application().ShowMainForm = true;
+  Show();
+}
+
+void TForm1::HandleSysCommand(TMessage& message) {
+  message.Result = DefaultHandler(message.Msg, message.WParam, message.LParam);
+  if ((message.WParam & 0xFFF0) == SC_MINIMIZE) {
+    HideMainForm();
+    CreateTrayIcon();
+  }
+}
+
+void TForm1::HandleTrayMessage(TMessage& message) {
+  switch (message.LParam) {
+  case WM_LBUTTONUP:
+    RestoreMainForm();
+    DeleteTrayIcon();
+    break;
+  case WM_RBUTTONUP: {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    // In front, so the menu closes when the user clicks elsewhere.
+    SetForegroundWindow(Handle());
+    PopupMenu1->Popup(cursor.x, cursor.y, Handle());
+    break;
+  }
+  default:
+    break;
+  }
+  message.Result = 0;
+}
+
+void TForm1::N1Click(TObject*) {
+  RestoreMainForm();
+  DeleteTrayIcon();
+}
+
+void TForm1::N2Click(TObject*) {
+  Close();
+  DeleteTrayIcon();
+}
+
+bool TForm1::FormMessage(TMessage& message) {
+  if (message.Msg == WM_SYSCOMMAND) {
+    HandleSysCommand(message);
+    return true;
+  }
+  if (message.Msg == kTrayMessage) {
+    HandleTrayMessage(message);
+    return true;
+  }
+  // A new taskbar (the shell restarted) has lost our icon: put it back, or
+  // a program sitting in the tray could not be reached any more.
+  if (message.Msg == taskbarCreated_ && taskbarCreated_ != 0) {
+    if (inTray_) CreateTrayIcon();
+    message.Result = 0;
+    return true;
+  }
+  return false;
+}
