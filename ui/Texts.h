@@ -19,6 +19,23 @@ constexpr const char* kRemoveFromList = "Удалить из списка";
 constexpr const char* kClearList = "Очистить список";
 constexpr const char* kLaunch = "Запустить";
 
+// Add page
+constexpr const char* kAutoScan = "Автоскан";
+constexpr const char* kScanWarning = "ВНИМАНИЕ! При нажатии этой кнопки все модификации, находящиеся в папке с "
+                                     "игрой, будут добавлены в список автоматически.";
+constexpr const char* kScanGameFolder = "Сканировать папку игры";
+constexpr const char* kManualAdd = "Ручное добавление";
+constexpr const char* kModFolder = "Папка модификации";
+constexpr const char* kNameLabel = "Название:";
+constexpr const char* kVersionLabel = "Версия:";
+constexpr const char* kUnknown = "неизвестно";
+constexpr const char* kAdd = "Добавить";
+constexpr const char* kErrorCaption = "Ошибка";
+constexpr const char* kNoDescriptor = "liblist.gam не найден!";
+constexpr const char* kNotInGameFolder = "Модификация должна находиться в папке с игрой!";
+constexpr const char* kNoModName = "В liblist.gam не указано название модификации!";
+constexpr const char* kBracketInModName = "Название модификации не может содержать символ ]";
+
 // Settings page
 constexpr const char* kGamePathLabel = "Путь к hl.exe (например C:\\Sierra\\Half-Life\\hl.exe)";
 constexpr const char* kBrowse = "Обзор...";

@@ -12,6 +12,7 @@
 #include "Link.h"
 #include "OpenDialog.h"
 #include "PageControl.h"
+#include "PFolderDialog.h"
 #include "PopupMenu.h"
 
 #include "ModInfo.h"
@@ -50,6 +51,27 @@ public:
   TButton* Button8;
   TButton* Button9;
   TLabeledEdit* LabeledEdit3;
+
+  // Add page (AddPage.cpp): the scan in the upper group, one picked folder
+  // in the lower.
+  TGroupBox* GroupBox1;
+  TLabel* Label1;
+  TButton* Button4;
+  TGroupBox* GroupBox2;
+  TLabeledEdit* LabeledEdit2;
+  TButton* Button5;
+  TImage* Image1;
+  TLabel* Label2;
+  TLabel* Label3;
+  TLabel* Label4;
+  TLabel* Label5;
+  TButton* Button6;
+  TPFolderDialog* PFolderDialog1;
+  // The last accepted pick, waiting for Button6; held for the whole run.
+  TModInfo PendingMod;
+  void Button4Click(TObject* Sender);
+  void Button5Click(TObject* Sender);
+  void Button6Click(TObject* Sender);
 
   // Settings page
   TLabeledEdit* LabeledEdit1;
