@@ -23,16 +23,16 @@ namespace {
 
 // Indexed by TSpecialFolder.
 constexpr int kCsidl[] = {
-    CSIDL_BITBUCKET, CSIDL_CONTROLS,  CSIDL_DESKTOP, CSIDL_DESKTOPDIRECTORY, CSIDL_DRIVES,  CSIDL_FONTS,
-    CSIDL_NETHOOD,   CSIDL_NETWORK,   CSIDL_PERSONAL, CSIDL_PRINTERS,       CSIDL_PROGRAMS, CSIDL_RECENT,
-    CSIDL_SENDTO,    CSIDL_STARTMENU, CSIDL_STARTUP, CSIDL_TEMPLATES,
+    CSIDL_BITBUCKET, CSIDL_CONTROLS,  CSIDL_DESKTOP,  CSIDL_DESKTOPDIRECTORY, CSIDL_DRIVES,   CSIDL_FONTS,
+    CSIDL_NETHOOD,   CSIDL_NETWORK,   CSIDL_PERSONAL, CSIDL_PRINTERS,         CSIDL_PROGRAMS, CSIDL_RECENT,
+    CSIDL_SENDTO,    CSIDL_STARTMENU, CSIDL_STARTUP,  CSIDL_TEMPLATES,
 };
 static_assert(std::size(kCsidl) == sfTemplates + 1, "one CSIDL per special folder");
 
 // Indexed by TBrowseOption.
 constexpr UINT kBrowseFlag[] = {
-    BIF_BROWSEFORCOMPUTER, BIF_BROWSEFORPRINTER, BIF_DONTGOBELOWDOMAIN, BIF_RETURNFSANCESTORS,
-    BIF_RETURNONLYFSDIRS,  BIF_STATUSTEXT,       BIF_NEWDIALOGSTYLE,    BIF_BROWSEINCLUDEFILES,
+    BIF_BROWSEFORCOMPUTER, BIF_BROWSEFORPRINTER,  BIF_DONTGOBELOWDOMAIN,  BIF_RETURNFSANCESTORS,
+    BIF_RETURNONLYFSDIRS,  BIF_STATUSTEXT,        BIF_NEWDIALOGSTYLE,     BIF_BROWSEINCLUDEFILES,
     BIF_EDITBOX,           BIF_NONEWFOLDERBUTTON, BIF_NOTRANSLATETARGETS, BIF_UAHINT,
 };
 static_assert(std::size(kBrowseFlag) == boShowUsageHint + 1, "one flag per browse option");
@@ -138,7 +138,8 @@ TPFolderDialog::TPFolderDialog(TComponent* owner) : TComponent(owner) {}
 TPFolderDialog::~TPFolderDialog() {
   // Not to happen (the dialog runs inside Execute), but a subclass must not
   // outlive its component.
-  if (dialogHandle_ && IsWindow(dialogHandle_)) RemoveWindowSubclass(dialogHandle_, SubclassProc, kSubclassId);
+  if (dialogHandle_ && IsWindow(dialogHandle_))
+    RemoveWindowSubclass(dialogHandle_, SubclassProc, kSubclassId);
 }
 
 bool TPFolderDialog::Execute() { return Execute(Application().Handle()); }
@@ -158,7 +159,8 @@ bool TPFolderDialog::Execute(HWND owner) {
       TReleased<IShellFolder> releaseDesktop(desktop);
       std::wstring path = Utf16(CustomRootText(CustomRootFolder));
       // A path that does not parse leaves no root: the whole namespace.
-      if (FAILED(desktop->ParseDisplayName(owner, nullptr, &path[0], nullptr, &root, nullptr))) root = nullptr;
+      if (FAILED(desktop->ParseDisplayName(owner, nullptr, &path[0], nullptr, &root, nullptr)))
+        root = nullptr;
     }
   } else if (FAILED(SHGetSpecialFolderLocation(owner, SpecialFolderCsidl(RootFolder), &root))) {
     root = nullptr; // a folder this system lacks: the whole namespace
@@ -195,7 +197,8 @@ bool TPFolderDialog::Execute(HWND owner) {
   return confirmed;
 }
 
-int CALLBACK TPFolderDialog::BrowseCallbackProc(HWND dialog, UINT notification, LPARAM parameter, LPARAM data) {
+int CALLBACK TPFolderDialog::BrowseCallbackProc(HWND dialog, UINT notification, LPARAM parameter,
+                                                LPARAM data) {
   auto* component = reinterpret_cast<TPFolderDialog*>(data);
   int answer = 0;
   // The shell's frames are no place for an exception.
@@ -234,7 +237,8 @@ int TPFolderDialog::BrowseCallback(HWND dialog, UINT notification, LPARAM parame
 }
 
 void TPFolderDialog::Initialize(HWND dialog) {
-  static_assert(std::is_same<decltype(&SubclassProc), SUBCLASSPROC>::value, "SubclassProc must be a SUBCLASSPROC");
+  static_assert(std::is_same<decltype(&SubclassProc), SUBCLASSPROC>::value,
+                "SubclassProc must be a SUBCLASSPROC");
   SetWindowSubclass(dialog, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   dialogHandle_ = dialog;
   centerPending_ = true;
@@ -248,8 +252,8 @@ void TPFolderDialog::Initialize(HWND dialog) {
   if (OnInitialized) Guarded([&] { OnInitialized(this); });
 }
 
-LRESULT CALLBACK TPFolderDialog::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                              DWORD_PTR data) {
+LRESULT CALLBACK TPFolderDialog::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                              UINT_PTR, DWORD_PTR data) {
   auto* component = reinterpret_cast<TPFolderDialog*>(data);
   // The subclass goes with the window: the last message takes it off
   // (DefSubclassProc still reaches the procedures below ours).
@@ -306,7 +310,8 @@ void TPFolderDialog::SetDialogExpanded(const std::string& path) {
 }
 
 void TPFolderDialog::SetDialogStatusText(const std::string& text) {
-  if (dialogHandle_) SendMessageA(dialogHandle_, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (dialogHandle_)
+    SendMessageA(dialogHandle_, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TPFolderDialog::SetDialogOkText(const std::string& text) {
@@ -336,6 +341,7 @@ void TPFolderDialog::CenterDialog() {
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
   // The primary screen, not the work area nor the owner.
-  const POINT origin = CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
+  const POINT origin =
+      CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
   MoveDialog(origin.x, origin.y, width, height);
 }

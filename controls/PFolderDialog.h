@@ -101,8 +101,8 @@ using TIUnknownEvent = std::function<void(TObject* Sender, IUnknown* IUnknownPtr
 using TWndMethod = std::function<void(TMessage& Message)>;
 
 // The pure parts of the component, for its tests.
-int SpecialFolderCsidl(TSpecialFolder folder);     // CSIDL_ number
-UINT BrowseFlags(const TBrowseOptions& options);   // BIF_VALIDATE plus one flag per member
+int SpecialFolderCsidl(TSpecialFolder folder);       // CSIDL_ number
+UINT BrowseFlags(const TBrowseOptions& options);     // BIF_VALIDATE plus one flag per member
 std::string CustomRootText(const std::string& root); // the text parsed for CustomRootFolder
 // The top-left corner that centres a window of that size on a screen of
 // that size; integer division truncates toward zero.
@@ -154,9 +154,9 @@ public:
   HWND DialogHandle() const { return dialogHandle_; }
 
   // For handlers, while the dialog is open; each does nothing otherwise.
-  void EnableDialogOk(bool enabled);              // BFFM_ENABLEOK
-  void SetDialogSelection(const std::string& path); // BFFM_SETSELECTIONA; not when empty
-  void SetDialogExpanded(const std::string& path);  // BFFM_SETEXPANDED, UTF-16; not when empty
+  void EnableDialogOk(bool enabled);                 // BFFM_ENABLEOK
+  void SetDialogSelection(const std::string& path);  // BFFM_SETSELECTIONA; not when empty
+  void SetDialogExpanded(const std::string& path);   // BFFM_SETEXPANDED, UTF-16; not when empty
   void SetDialogStatusText(const std::string& text); // BFFM_SETSTATUSTEXTA
   void SetDialogOkText(const std::string& text);     // the text of control IDOK
   void SetDialogCancelText(const std::string& text); // the text of control IDCANCEL

@@ -16,7 +16,9 @@ namespace {
 
 // The program's own messages on this page: owned by the application, error
 // icon, one OK.
-void ShowPickError(const char* text) { Application().MessageDialog(text, Texts::kErrorCaption, MB_ICONERROR); }
+void ShowPickError(const char* text) {
+  Application().MessageDialog(text, Texts::kErrorCaption, MB_ICONERROR);
+}
 
 bool InList(const std::vector<std::string>& entries, const std::string& name) {
   for (const std::string& entry : entries)
@@ -33,7 +35,8 @@ std::string WithBackslash(const std::string& path) {
 // stays listed.
 class TScanEntries {
 public:
-  explicit TScanEntries(TComboBox* combo) : combo_(combo), entries_(combo->Items()), before_(entries_.size()) {}
+  explicit TScanEntries(TComboBox* combo)
+      : combo_(combo), entries_(combo->Items()), before_(entries_.size()) {}
   ~TScanEntries() {
     for (size_t i = before_; i < entries_.size(); ++i) combo_->AddItem(entries_[i]);
   }

@@ -15,7 +15,9 @@ public:
   enum class TAnswer { Ok, Cancel };
   // Ok: selects folder (a full path) and presses OK. Cancel: presses Cancel.
   explicit TFolderDialogDriver(TAnswer answer, const std::string& folder = std::string());
-  static TFolderDialogDriver Choose(const std::string& folder) { return TFolderDialogDriver(TAnswer::Ok, folder); }
+  static TFolderDialogDriver Choose(const std::string& folder) {
+    return TFolderDialogDriver(TAnswer::Ok, folder);
+  }
   static TFolderDialogDriver Cancel() { return TFolderDialogDriver(TAnswer::Cancel); }
   ~TFolderDialogDriver();
   TFolderDialogDriver(const TFolderDialogDriver&) = delete;

@@ -57,7 +57,9 @@ struct TSent {
   std::string text;
   bool operator==(const TSent& o) const { return msg == o.msg && wParam == o.wParam && text == o.text; }
 };
-void PrintTo(const TSent& s, std::ostream* os) { *os << "{" << s.msg << ", " << s.wParam << ", " << s.text << "}"; }
+void PrintTo(const TSent& s, std::ostream* os) {
+  *os << "{" << s.msg << ", " << s.wParam << ", " << s.text << "}";
+}
 
 class PFolderDialogTest : public ::testing::Test {
 protected:
@@ -81,12 +83,18 @@ protected:
 
 TEST(PFolderDialogFlags, BrowseValidateAlwaysPlusOneFlagPerOption) {
   const std::pair<TBrowseOption, UINT> members[] = {
-      {boOnlyComputers, BIF_BROWSEFORCOMPUTER},        {boOnlyPrinters, BIF_BROWSEFORPRINTER},
-      {boDontGobeLowDomain, BIF_DONTGOBELOWDOMAIN},    {boOnlyFileSystemAncestors, BIF_RETURNFSANCESTORS},
-      {boOnlyDirectories, BIF_RETURNONLYFSDIRS},       {boShowStatusArea, BIF_STATUSTEXT},
-      {boNewStyle, BIF_NEWDIALOGSTYLE},                {boIncludeFiles, BIF_BROWSEINCLUDEFILES},
-      {boShowEditBox, BIF_EDITBOX},                    {boNoNewFolderButton, BIF_NONEWFOLDERBUTTON},
-      {boNoTranslateTargets, BIF_NOTRANSLATETARGETS},  {boShowUsageHint, BIF_UAHINT},
+      {boOnlyComputers, BIF_BROWSEFORCOMPUTER},
+      {boOnlyPrinters, BIF_BROWSEFORPRINTER},
+      {boDontGobeLowDomain, BIF_DONTGOBELOWDOMAIN},
+      {boOnlyFileSystemAncestors, BIF_RETURNFSANCESTORS},
+      {boOnlyDirectories, BIF_RETURNONLYFSDIRS},
+      {boShowStatusArea, BIF_STATUSTEXT},
+      {boNewStyle, BIF_NEWDIALOGSTYLE},
+      {boIncludeFiles, BIF_BROWSEINCLUDEFILES},
+      {boShowEditBox, BIF_EDITBOX},
+      {boNoNewFolderButton, BIF_NONEWFOLDERBUTTON},
+      {boNoTranslateTargets, BIF_NOTRANSLATETARGETS},
+      {boShowUsageHint, BIF_UAHINT},
   };
   EXPECT_EQ(BrowseFlags(TBrowseOptions{}), 0x20u);
   TBrowseOptions all;
@@ -107,14 +115,14 @@ TEST(PFolderDialogFlags, BrowseValidateAlwaysPlusOneFlagPerOption) {
 
 TEST(PFolderDialogFlags, EachSpecialFolderHasItsCsidl) {
   const std::pair<TSpecialFolder, int> folders[] = {
-      {sfRecycleBin, CSIDL_BITBUCKET},     {sfControlPanel, CSIDL_CONTROLS},
-      {sfDesktop, CSIDL_DESKTOP},          {sfDesktopDirectory, CSIDL_DESKTOPDIRECTORY},
-      {sfMyComputer, CSIDL_DRIVES},        {sfFontsDirectory, CSIDL_FONTS},
-      {sfNetHood, CSIDL_NETHOOD},          {sfNetworkNeighborhood, CSIDL_NETWORK},
-      {sfMyDocuments, CSIDL_PERSONAL},     {sfPrinters, CSIDL_PRINTERS},
-      {sfPrograms, CSIDL_PROGRAMS},        {sfRecent, CSIDL_RECENT},
-      {sfSendTo, CSIDL_SENDTO},            {sfStartMenu, CSIDL_STARTMENU},
-      {sfStartup, CSIDL_STARTUP},          {sfTemplates, CSIDL_TEMPLATES},
+      {sfRecycleBin, CSIDL_BITBUCKET}, {sfControlPanel, CSIDL_CONTROLS},
+      {sfDesktop, CSIDL_DESKTOP},      {sfDesktopDirectory, CSIDL_DESKTOPDIRECTORY},
+      {sfMyComputer, CSIDL_DRIVES},    {sfFontsDirectory, CSIDL_FONTS},
+      {sfNetHood, CSIDL_NETHOOD},      {sfNetworkNeighborhood, CSIDL_NETWORK},
+      {sfMyDocuments, CSIDL_PERSONAL}, {sfPrinters, CSIDL_PRINTERS},
+      {sfPrograms, CSIDL_PROGRAMS},    {sfRecent, CSIDL_RECENT},
+      {sfSendTo, CSIDL_SENDTO},        {sfStartMenu, CSIDL_STARTMENU},
+      {sfStartup, CSIDL_STARTUP},      {sfTemplates, CSIDL_TEMPLATES},
   };
   for (size_t ordinal = 0; ordinal < std::size(folders); ++ordinal) {
     EXPECT_EQ(folders[ordinal].first, static_cast<TSpecialFolder>(ordinal)) << "members in table order";
@@ -141,11 +149,9 @@ TEST(PFolderDialogFlags, CentringTruncatesTowardZero) {
     int screenWidth, screenHeight, width, height, left, top;
   };
   const TCase cases[] = {
-      {800, 600, 300, 400, 250, 100},
-      {800, 600, 803, 400, -1, 100}, // -3 / 2 is -1, not -2
-      {800, 600, 801, 601, 0, 0},    // -1 / 2 is 0
-      {1024, 768, 333, 321, 345, 223},
-      {800, 600, 1000, 900, -100, -150},
+      {800, 600, 300, 400, 250, 100},  {800, 600, 803, 400, -1, 100}, // -3 / 2 is -1, not -2
+      {800, 600, 801, 601, 0, 0},                                     // -1 / 2 is 0
+      {1024, 768, 333, 321, 345, 223}, {800, 600, 1000, 900, -100, -150},
   };
   for (const TCase& c : cases) {
     const POINT origin = CenteredOrigin(c.screenWidth, c.screenHeight, c.width, c.height);
@@ -160,13 +166,14 @@ TEST(PFolderDialogConstruction, StartsWithItsDocumentedValues) {
   EXPECT_EQ(dialog->Owner(), &owner);
   EXPECT_EQ(dialog->RootFolder, sfDesktop);
   EXPECT_EQ(dialog->CustomRootFolder, "");
-  EXPECT_EQ(dialog->BrowseOptions, (TBrowseOptions{boOnlyFileSystemAncestors, boOnlyDirectories, boNewStyle}));
+  EXPECT_EQ(dialog->BrowseOptions,
+            (TBrowseOptions{boOnlyFileSystemAncestors, boOnlyDirectories, boNewStyle}));
   EXPECT_EQ(dialog->AdvancedOptions.Value(), 0x0F);
   EXPECT_TRUE(dialog->OkButtonEnabled);
-  for (const std::string* text : std::initializer_list<const std::string*>{&dialog->Title, &dialog->SelectedFolder, &dialog->StatusText,
-                                  &dialog->OkButtonText, &dialog->CancelButtonText, &dialog->ExpandedFolder,
-                                  &dialog->Caption, &dialog->ChosenFolder(), &dialog->DisplayName(),
-                                  &dialog->CurrentFolder()})
+  for (const std::string* text : std::initializer_list<const std::string*>{
+           &dialog->Title, &dialog->SelectedFolder, &dialog->StatusText, &dialog->OkButtonText,
+           &dialog->CancelButtonText, &dialog->ExpandedFolder, &dialog->Caption, &dialog->ChosenFolder(),
+           &dialog->DisplayName(), &dialog->CurrentFolder()})
     EXPECT_EQ(*text, "");
   EXPECT_FALSE(dialog->OnIUnknown || dialog->OnInitialized || dialog->OnSelectionChanged ||
                dialog->OnValidateFailed || dialog->OnResize || dialog->OnDestroy || dialog->OnMessage);
@@ -387,7 +394,8 @@ TEST_F(PFolderDialogTest, InitialisationAppliesTheSettingsInOrderAndSendsWhatEac
       // BFFM_ENABLEOK the last is ours.
       std::vector<TSent> ours;
       for (size_t i = 0; i < seen.sent.size(); ++i)
-        if (!(seen.sent[i].msg == BFFM_ENABLEOK && i + 1 < seen.sent.size() && seen.sent[i + 1].msg == BFFM_ENABLEOK))
+        if (!(seen.sent[i].msg == BFFM_ENABLEOK && i + 1 < seen.sent.size() &&
+              seen.sent[i + 1].msg == BFFM_ENABLEOK))
           ours.push_back(seen.sent[i]);
       seen.sent = ours;
       HWND h = dialog.DialogHandle();
@@ -406,9 +414,9 @@ TEST_F(PFolderDialogTest, InitialisationAppliesTheSettingsInOrderAndSendsWhatEac
   EXPECT_FALSE(shell.ok.empty());
   EXPECT_FALSE(shell.cancel.empty());
   EXPECT_TRUE(shell.okEnabled);
-  EXPECT_EQ(shell.sent, (std::vector<TSent>{{BFFM_SETSELECTIONA, 1, sub},
-                                            {BFFM_ENABLEOK, 0, "1"},
-                                            {BFFM_SETEXPANDED, 1, folder.Path()}}))
+  EXPECT_EQ(shell.sent,
+            (std::vector<TSent>{
+                {BFFM_SETSELECTIONA, 1, sub}, {BFFM_ENABLEOK, 0, "1"}, {BFFM_SETEXPANDED, 1, folder.Path()}}))
       << "the standard texts stay the shell's";
 
   const TSeen own = run(false, true, false);
@@ -478,11 +486,11 @@ TEST_F(PFolderDialogTest, TheRootIsTheSpecialFolderOrTheCustomPath) {
     return dialog.CurrentFolder();
   };
   const std::pair<TSpecialFolder, int> folders[] = {
-      {sfDesktop, CSIDL_DESKTOP},       {sfDesktopDirectory, CSIDL_DESKTOPDIRECTORY},
-      {sfMyComputer, CSIDL_DRIVES},     {sfFontsDirectory, CSIDL_FONTS},
-      {sfMyDocuments, CSIDL_PERSONAL},  {sfPrograms, CSIDL_PROGRAMS},
-      {sfRecent, CSIDL_RECENT},         {sfSendTo, CSIDL_SENDTO},
-      {sfStartMenu, CSIDL_STARTMENU},   {sfStartup, CSIDL_STARTUP},
+      {sfDesktop, CSIDL_DESKTOP},      {sfDesktopDirectory, CSIDL_DESKTOPDIRECTORY},
+      {sfMyComputer, CSIDL_DRIVES},    {sfFontsDirectory, CSIDL_FONTS},
+      {sfMyDocuments, CSIDL_PERSONAL}, {sfPrograms, CSIDL_PROGRAMS},
+      {sfRecent, CSIDL_RECENT},        {sfSendTo, CSIDL_SENDTO},
+      {sfStartMenu, CSIDL_STARTMENU},  {sfStartup, CSIDL_STARTUP},
       {sfTemplates, CSIDL_TEMPLATES},
   };
   for (const auto& [member, csidl] : folders) {
@@ -560,7 +568,8 @@ TEST_F(PFolderDialogTest, TheDialogIsCentredOnceWhenFirstShownWhileCenterWindowI
     EXPECT_EQ(shows, 1);
     const int width = atDestroy.right - atDestroy.left;
     const int height = atDestroy.bottom - atDestroy.top;
-    const POINT centre = CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
+    const POINT centre =
+        CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
     const POINT expected = c.centred ? centre : POINT{0, 0};
     EXPECT_EQ(atDestroy.left, expected.x) << c.center << int(c.toggle);
     EXPECT_EQ(atDestroy.top, expected.y) << c.center << int(c.toggle);
@@ -715,7 +724,8 @@ TEST_F(PFolderDialogTest, TwoComponentsEachServeTheirOwnDialog) {
     EXPECT_EQ(outerRect.right, before.right);
     outerOkEnabled = IsWindowEnabled(GetDlgItem(h, IDOK)) != FALSE;
     // The outer dialog is still subclassed and still ours.
-    outer.MoveDialog(before.left, before.top, before.right - before.left + 10, before.bottom - before.top + 10);
+    outer.MoveDialog(before.left, before.top, before.right - before.left + 10,
+                     before.bottom - before.top + 10);
     outer.SetDialogCaption("outer");
     outerPerson.emplace(TFolderDialogDriver::TAnswer::Ok, sub);
   };

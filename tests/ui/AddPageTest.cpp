@@ -25,13 +25,13 @@ void WriteIconFile(const std::string& path) {
   auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
   auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
   const uint32_t imageSize = 40 + 16 * 16 * 4 + 16 * 4;
-  put16(0), put16(1), put16(1);                                  // ICONDIR: an icon file, one image
-  bytes += std::string{16, 16, 0, 0}, put16(1), put16(32);       // ICONDIRENTRY
+  put16(0), put16(1), put16(1);                            // ICONDIR: an icon file, one image
+  bytes += std::string{16, 16, 0, 0}, put16(1), put16(32); // ICONDIRENTRY
   put32(imageSize), put32(22);
-  put32(40), put32(16), put32(32), put16(1), put16(32);          // BITMAPINFOHEADER, height doubled
+  put32(40), put32(16), put32(32), put16(1), put16(32); // BITMAPINFOHEADER, height doubled
   for (int i = 0; i < 6; ++i) put32(0);
-  for (int i = 0; i < 16 * 16; ++i) put32(0xFF2080C0);           // opaque colour
-  bytes.append(16 * 4, '\0');                                    // AND mask: all shown
+  for (int i = 0; i < 16 * 16; ++i) put32(0xFF2080C0); // opaque colour
+  bytes.append(16 * 4, '\0');                          // AND mask: all shown
   TTempFolder::WriteFile(path, bytes);
 }
 
@@ -44,7 +44,8 @@ std::string OwnExe() {
 class TLockedFile {
 public:
   explicit TLockedFile(const std::string& path)
-      : h_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+      : h_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr)) {}
   ~TLockedFile() {
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
   }
@@ -65,7 +66,8 @@ struct TGroupState {
   bool operator==(const TGroupState& o) const {
     return folder == o.folder && name == o.name && version == o.version && icon == o.icon &&
            pending.Name == o.pending.Name && pending.Version == o.pending.Version &&
-           pending.Folder == o.pending.Folder && pending.IconFile == o.pending.IconFile && addEnabled == o.addEnabled;
+           pending.Folder == o.pending.Folder && pending.IconFile == o.pending.IconFile &&
+           addEnabled == o.addEnabled;
   }
 };
 void PrintTo(const TGroupState& s, std::ostream* os) {
@@ -127,8 +129,8 @@ protected:
   }
 
   TGroupState Group() const {
-    return {form->LabeledEdit2->Text(), form->Label3->Caption(), form->Label5->Caption(), form->Image1->Icon(),
-            form->PendingMod,           form->Button6->Enabled()};
+    return {form->LabeledEdit2->Text(), form->Label3->Caption(), form->Label5->Caption(),
+            form->Image1->Icon(),       form->PendingMod,        form->Button6->Enabled()};
   }
 
   // An entry picked from the launch page's list, as the combo box reports it.
@@ -141,7 +143,9 @@ protected:
   }
 
   TEntries Listed() const { return form->ComboBox1->Items(); }
-  std::string List() const { return TTempFolder::Exists(folder / "mods.cfg") ? TTempFolder::ReadFile(folder / "mods.cfg") : ""; }
+  std::string List() const {
+    return TTempFolder::Exists(folder / "mods.cfg") ? TTempFolder::ReadFile(folder / "mods.cfg") : "";
+  }
 
   TTempFolder folder;
   const std::string game = folder / "Games\\Half-Life\\";
@@ -202,12 +206,12 @@ TEST_F(AddPageTest, ThePageHoldsItsControlsInPlaceWithTheirCaptionsAndStates) {
   EXPECT_EQ(picker->AdvancedOptions, (TAdvancedOptions{aoStandardStatusText, aoStandardOkButtonText,
                                                        aoStandardCancelButtonText, aoStandardCaption}));
   EXPECT_TRUE(picker->OkButtonEnabled);
-  for (const std::string* text : {&picker->Title, &picker->Caption, &picker->SelectedFolder,
-                                  &picker->ExpandedFolder, &picker->StatusText, &picker->OkButtonText,
-                                  &picker->CancelButtonText})
+  for (const std::string* text :
+       {&picker->Title, &picker->Caption, &picker->SelectedFolder, &picker->ExpandedFolder,
+        &picker->StatusText, &picker->OkButtonText, &picker->CancelButtonText})
     EXPECT_EQ(*text, "");
-  EXPECT_FALSE(picker->OnInitialized || picker->OnSelectionChanged || picker->OnMessage || picker->OnDestroy ||
-               picker->OnResize || picker->OnValidateFailed || picker->OnIUnknown);
+  EXPECT_FALSE(picker->OnInitialized || picker->OnSelectionChanged || picker->OnMessage ||
+               picker->OnDestroy || picker->OnResize || picker->OnValidateFailed || picker->OnIUnknown);
 
   // Tab order: the scan button, then the folder, "Обзор..." and "Добавить".
   form->Button6->SetEnabled(true);
