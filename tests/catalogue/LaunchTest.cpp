@@ -27,7 +27,14 @@ std::string FakeGamePath() {
 
 // By the ANSI functions: the paths here may hold Cyrillic letters in code page 1251.
 std::string ReadAnsiFile(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  // The game may still hold the handle of its rename for a moment after the
+  // file appears: share everything, and try again for a while.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 100 && file == INVALID_HANDLE_VALUE; ++i) {
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) Sleep(20);
+  }
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
   std::string text(GetFileSize(file, nullptr), '\0');
   DWORD got = 0;

@@ -1,10 +1,12 @@
 #include "TempFolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -51,7 +53,13 @@ void TTempFolder::WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string TTempFolder::ReadFile(const std::string& path) {
+  // A file another program has just put in place may still be held by it
+  // for a moment (a rename's handle): try again for a while.
   std::ifstream in(Native(path), std::ios::binary);
+  for (int i = 0; i < 50 && !in && std::filesystem::exists(Native(path)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    in.open(Native(path), std::ios::binary);
+  }
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream bytes;
   bytes << in.rdbuf();
