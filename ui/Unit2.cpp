@@ -37,6 +37,11 @@ TForm2::TForm2(TComponent* owner)
   ListBox1 = Create<TListBox>(this, 384, 272, 121, 97);
   Panel1 = Create<TPanel>(this, 0, 0, 506, 25);
   Timer1 = Create<TTimer>();
+  ListBox2->Name = "ListBox2";
+  Edit1->Name = "Edit1";
+  ListBox1->Name = "ListBox1";
+  Panel1->Name = "Panel1";
+  Timer1->Name = "Timer1";
 
   MakeTerminalLook(Panel1);
   MakeTerminalLook(ListBox2);
