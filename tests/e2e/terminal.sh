@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End to end: the hidden terminal in the real program. Ctrl held through the
+# eight letters opens it over the main window; a command gets its reply and a
+# fresh prompt; "EXIT" typed in capitals closes it; the sequence opens it
+# again with the console kept and "exit" still in the command line, and Enter
+# closes it at once. Every step is photographed.
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+. "$ROOT/tests/e2e/common.sh"
+trap stop_all EXIT
+start_screen
+
+program=$WORK/terminal
+rm -rf "$program"
+mkdir -p "$program"
+cp "$BUILD/ui/Orvanta.exe" "$program/"
+# Open on the launch page: the focus is then in the entry box.
+printf '[Settings]\r\npage=0\r\n' >"$program/config.ini"
+client_origin
+
+# The terminal's text is clGreen (#008000), which nothing else on the screen
+# uses: the number of such pixels tells whether the terminal is up.
+green_pixels() { import -window root -crop 800x600+0+0 -depth 8 txt:- | grep -c '#008000' || true; }
+terminal_shown() { [ "$(green_pixels)" -gt 500 ]; }
+# Ctrl held down through the eight letters, as a person types them.
+type_sequence() {
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key --delay 120 m o r g v e l t
+  xdotool keyup ctrl
+  sleep 1
+}
+
+start_orvanta "$program/Orvanta.exe"
+# A first click on the title bar, as a person would, brings the focus.
+xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
+shot terminal-1-main-window
+window_shown || fail "no main window at the start"
+terminal_shown && fail "green text before the sequence"
+
+# Without Ctrl the letters open nothing.
+key m o r g v e l t
+terminal_shown && fail "the letters without Ctrl opened the terminal"
+
+type_sequence
+shot terminal-2-opened
+terminal_shown || fail "Ctrl and the eight letters did not open the terminal"
+
+type_text "hello"
+key Return
+shot terminal-3-unknown-command
+# The ticker moves on every five seconds: a picture of its next line.
+sleep 5
+shot terminal-4-ticker-next-line
+
+type_text "EXIT"
+shot terminal-5-exit-in-lower-case
+key Return
+sleep 0.5
+shot terminal-6-closed
+terminal_shown && fail "exit did not close the terminal"
+window_shown || fail "the main window went with the terminal"
+
+type_sequence
+shot terminal-7-reopened
+terminal_shown || fail "the sequence did not open the terminal again"
+key Return
+sleep 0.5
+shot terminal-8-closed-again
+terminal_shown && fail "Enter with exit still in the command line did not close the terminal"
+
+key alt+F4
+wait_orvanta_end
+echo "e2e: terminal: passed"
