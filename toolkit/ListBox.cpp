@@ -45,7 +45,9 @@ void TListBox::Clear() { SendMessageA(Handle(), LB_RESETCONTENT, 0, 0); }
 
 int TListBox::TopIndex() const { return static_cast<int>(SendMessageA(Handle(), LB_GETTOPINDEX, 0, 0)); }
 
-void TListBox::SetTopIndex(int index) { SendMessageA(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(index), 0); }
+void TListBox::SetTopIndex(int index) {
+  SendMessageA(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+}
 
 bool TListBox::TabStop() const { return (GetWindowLongA(Handle(), GWL_STYLE) & WS_TABSTOP) != 0; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every text the windows show, in one place. The sources are UTF-8; the
 // compiler turns these into Windows-1251 bytes (-fexec-charset=CP1251).
+// The hidden terminal's texts, its verse among them, are in TerminalTexts.h.
 
 namespace Texts {
 

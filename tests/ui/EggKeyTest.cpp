@@ -9,10 +9,10 @@ namespace {
 
 struct TStep {
   const char* What;
-  int Index;        // before the key
-  WORD Key;         // virtual-key code
+  int Index; // before the key
+  WORD Key;  // virtual-key code
   TShiftState Shift;
-  int Expected;     // after the key
+  int Expected; // after the key
   bool Completes;
 };
 

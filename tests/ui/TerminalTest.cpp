@@ -72,8 +72,10 @@ public:
 
 private:
   static constexpr UINT_PTR kId = 0x7E57;
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    if (message == WM_KEYDOWN) reinterpret_cast<TKeyRecorder*>(data)->Keys.push_back(static_cast<WORD>(wParam));
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+    if (message == WM_KEYDOWN)
+      reinterpret_cast<TKeyRecorder*>(data)->Keys.push_back(static_cast<WORD>(wParam));
     return DefSubclassProc(window, message, wParam, lParam);
   }
   HWND window_;
@@ -246,8 +248,9 @@ TEST_F(TerminalTest, TheStartMakesTheTerminalHiddenWithItsLayout) {
     TControl* control;
     RECT bounds;
   };
-  for (const TPlace& p : {TPlace{Form2->Panel1, {0, 0, 506, 25}}, TPlace{Form2->ListBox2, {0, 25, 506, 234}},
-                          TPlace{Form2->Edit1, {0, 232, 505, 256}}, TPlace{Form2->ListBox1, {384, 272, 505, 369}}}) {
+  for (const TPlace& p :
+       {TPlace{Form2->Panel1, {0, 0, 506, 25}}, TPlace{Form2->ListBox2, {0, 25, 506, 234}},
+        TPlace{Form2->Edit1, {0, 232, 505, 256}}, TPlace{Form2->ListBox1, {384, 272, 505, 369}}}) {
     const RECT r = p.control->BoundsRect();
     EXPECT_EQ(r.left, p.bounds.left);
     EXPECT_EQ(r.top, p.bounds.top);
@@ -286,7 +289,8 @@ TEST_F(TerminalTest, TheTickerLinesAreVerseOfTheGivenShape) {
   EXPECT_EQ(lines[1], kSecondTickerLine);
   for (size_t i = 0; i < lines.size(); ++i) {
     const size_t number = i + 1;
-    const bool blank = number == 8 || number == 14 || number == 27 || number == 38 || number == 44 || number == 46;
+    const bool blank =
+        number == 8 || number == 14 || number == 27 || number == 38 || number == 44 || number == 46;
     if (blank) {
       EXPECT_EQ(lines[i], "") << "line " << number;
       continue;
@@ -329,17 +333,26 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
       {"the eight letters with Ctrl", Letters("MORGVELT", ssCtrl), {2, 3, 4, 5, 6, 7, 8, 1}, 1},
       {"the eight letters without Ctrl", Letters("MORGVELT", 0), {1, 1, 1, 1, 1, 1, 1, 1}, 0},
       {"keys without Ctrl in between change nothing",
-       Letters("MO", ssCtrl) + Letters("XR", 0) + Letters("R", ssCtrl), {2, 3, 3, 3, 4}, 0},
+       Letters("MO", ssCtrl) + Letters("XR", 0) + Letters("R", ssCtrl),
+       {2, 3, 3, 3, 4},
+       0},
       {"the first letter twice", Letters("MMO", ssCtrl), {2, 1, 1}, 0},
-      {"a held letter repeats its key-down", Letters("MO", ssCtrl) + std::vector<TPress>{{'O', ssCtrl, true}},
-       {2, 3, 1}, 0},
+      {"a held letter repeats its key-down",
+       Letters("MO", ssCtrl) + std::vector<TPress>{{'O', ssCtrl, true}},
+       {2, 3, 1},
+       0},
       {"a wrong key after seven letters", Letters("MORGVELXT", ssCtrl), {2, 3, 4, 5, 6, 7, 8, 1, 1}, 0},
       {"Ctrl pressed again in the middle",
        Letters("MOR", ssCtrl) + std::vector<TPress>{{VK_CONTROL, ssCtrl, false}} + Letters("G", ssCtrl),
-       {2, 3, 4, 1, 1}, 0},
+       {2, 3, 4, 1, 1},
+       0},
       {"Shift pressed while Ctrl is held",
-       Letters("MO", ssCtrl) + std::vector<TPress>{{VK_SHIFT, ssCtrl | ssShift, false}}, {2, 3, 1}, 0},
-      {"Shift held with Ctrl does not matter", Letters("MORGVELT", ssCtrl | ssShift), {2, 3, 4, 5, 6, 7, 8, 1},
+       Letters("MO", ssCtrl) + std::vector<TPress>{{VK_SHIFT, ssCtrl | ssShift, false}},
+       {2, 3, 1},
+       0},
+      {"Shift held with Ctrl does not matter",
+       Letters("MORGVELT", ssCtrl | ssShift),
+       {2, 3, 4, 5, 6, 7, 8, 1},
        1},
       {"starting over after a break", Letters("MOXMORGVELT", ssCtrl), {2, 3, 1, 2, 3, 4, 5, 6, 7, 8, 1}, 1},
   };
@@ -352,7 +365,8 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
     Form2->OnShow = [&](TObject*) {
       ++openings;
       EXPECT_EQ(form1->EggKeyIndex, 8) << s.What;
-      EXPECT_FALSE(IsWindowEnabled(form1->Handle())) << "the main window is disabled while the terminal is up";
+      EXPECT_FALSE(IsWindowEnabled(form1->Handle()))
+          << "the main window is disabled while the terminal is up";
       EXPECT_TRUE(Form2->Timer1->Enabled());
       EXPECT_EQ(Form2->Panel1->Caption(), kFirstTickerLine) << "the first line from the first moment";
       Form2->Close();
@@ -488,11 +502,12 @@ TEST_F(TerminalTest, GreenTextIsReadableOnTheBackgroundOfNoColour) {
   OpenTerminal([&] {
     Command("dir");
     HWND edit = Form2->Edit1->Handle();
-    for (const char c : std::string("readable")) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+    for (const char c : std::string("readable"))
+      PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
     Pump();
     // The panel's bevel is left out.
-    for (const auto& [c, frame] : {std::pair<TControl*, int>{Form2->Panel1, 1}, {Form2->ListBox2, 0},
-                                   {Form2->Edit1, 0}}) {
+    for (const auto& [c, frame] :
+         {std::pair<TControl*, int>{Form2->Panel1, 1}, {Form2->ListBox2, 0}, {Form2->Edit1, 0}}) {
       const TSnapshot shot(c->Handle());
       const auto histogram = shot.Histogram(frame);
       // The most common colour is the background, and the next the text.
