@@ -94,7 +94,7 @@ HBRUSH TControl::HandleCtlColor(HDC dc) {
 
 void TControl::SetColor(TColor color) {
   background_.SetColor(color);
-  InvalidateRect(handle_, nullptr, TRUE);
+  if (handle_) InvalidateRect(handle_, nullptr, TRUE);
 }
 
 bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
