@@ -14,14 +14,20 @@ foreach(t gtest gtest_main)
 endforeach()
 include(GoogleTest)
 
-# orvanta_add_test(NAME sources... LIBS libs...)
+# orvanta_add_test(NAME [SERIAL] SOURCES sources... LIBS libs...)
+# SERIAL: window tests, which share one desktop, and so the foreground and
+# the focus, run one at a time.
 function(orvanta_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   if(CMAKE_CROSSCOMPILING AND NOT ORVANTA_RUN_WINDOWS_TESTS)
     return() # the 32-bit build is compiled and linked, never run here
   endif()
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()

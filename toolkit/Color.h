@@ -13,6 +13,7 @@ using TColor = COLORREF;
 
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clBtnFace = 0xFF000000 | COLOR_BTNFACE;
+constexpr TColor clWindow = 0xFF000000 | COLOR_WINDOW; // edit fields
 
 // What clNone paints as.
 constexpr COLORREF kNoneColor = RGB(0, 0, 0);

@@ -19,6 +19,8 @@ TComboBox::TComboBox(TComponent* owner, TControl* parent, int left, int top, int
   if (GetComboBoxInfo(Handle(), &info)) edit_ = info.hwndItem;
   if (!edit_) edit_ = FindWindowExA(Handle(), nullptr, "EDIT", nullptr);
   if (edit_) Subclass(edit_);
+  SetColor(clWindow); // the edit field and the list
+
   SetText(text);
 }
 

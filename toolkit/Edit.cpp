@@ -9,6 +9,7 @@ TEdit::TEdit(TComponent* owner, TControl* parent, int left, int top, int width, 
     : TControl(owner, parent) {
   CreateHandle("EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, text, left, top, width,
                height);
+  SetColor(clWindow);
 }
 
 TEditCharCase TEdit::CharCase() const {

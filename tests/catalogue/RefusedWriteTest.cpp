@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "ModList.h"
 #include "Settings.h"
+#include "Immutable.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -27,56 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Wine starts Unix programs, but CreateProcessA gives back no handle to wait
-// on and no exit code for them. Wine's ntdll exports
-// __wine_unix_spawnvp(argv, wait), which runs one and, asked to wait, returns
-// its exit status; kernel32's wine_get_unix_file_name gives the Unix path of a
-// Windows one. Both are looked up at run time: on Windows they are missing and
-// the tests that need chattr skip.
-class TWineUnix {
-public:
-  static const TWineUnix* Get() {
-    static const TWineUnix instance;
-    return instance.spawn_ && instance.unixName_ ? &instance : nullptr;
-  }
-
-  // Runs a Unix program to its end; true when it exits with status 0.
-  bool Run(std::vector<std::string> args) const {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    return spawn_(argv.data(), TRUE) == 0;
-  }
-
-  std::string UnixPath(const std::string& windowsPath) const {
-    std::wstring wide(windowsPath.size() + 1, L'\0');
-    wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, &wide[0],
-                                                        static_cast<int>(wide.size()))));
-    char* unixPath = unixName_(wide.c_str());
-    if (!unixPath) throw std::runtime_error("no Unix path for " + windowsPath);
-    std::string result = unixPath;
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    return result;
-  }
-
-private:
-  using TSpawn = LONG(WINAPI*)(char* const* argv, int wait);
-  using TUnixName = char*(CDECL*)(const wchar_t* path);
-
-  template <typename T> static T Find(const char* module, const char* name) {
-    // Through void (*)(), the one cast between function types GCC accepts quietly.
-    const FARPROC proc = GetProcAddress(GetModuleHandleA(module), name);
-    return reinterpret_cast<T>(reinterpret_cast<void (*)()>(proc));
-  }
-
-  TWineUnix()
-      : spawn_(Find<TSpawn>("ntdll.dll", "__wine_unix_spawnvp")),
-        unixName_(Find<TUnixName>("kernel32.dll", "wine_get_unix_file_name")) {}
-
-  TSpawn spawn_;
-  TUnixName unixName_;
-};
 
 // A handle held open on a file, as another program would hold it.
 class TOpenFile {
@@ -140,9 +91,7 @@ public:
       break;
     case TBlock::ImmutableFile:
     case TBlock::ImmutableFolder:
-      path_ = TWineUnix::Get()->UnixPath(block == TBlock::ImmutableFile ? file : folder);
-      if (!TWineUnix::Get()->Run({"chattr", "+i", path_}))
-        throw std::runtime_error("chattr +i " + path_ + " failed");
+      immutable_ = std::make_unique<TImmutable>(block == TBlock::ImmutableFile ? file : folder);
       break;
     }
   }
@@ -153,11 +102,9 @@ public:
       SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
       break;
     case TBlock::Locked:
-      break; // the handle closes with lock_
     case TBlock::ImmutableFile:
     case TBlock::ImmutableFolder:
-      if (!TWineUnix::Get()->Run({"chattr", "-i", path_})) ADD_FAILURE() << "chattr -i " << path_ << " failed";
-      break;
+      break; // lock_ and immutable_ undo themselves
     }
   }
 
@@ -168,6 +115,7 @@ private:
   TBlock block_;
   std::string path_;
   std::unique_ptr<TOpenFile> lock_;
+  std::unique_ptr<TImmutable> immutable_;
 };
 
 std::vector<std::string> Listing(const TTempFolder& folder) {
@@ -223,7 +171,7 @@ class RefusedWrite : public ::testing::TestWithParam<TWriteParam> {};
 TEST_P(RefusedWrite, RaisesUnableToWriteAndChangesNothing) {
   const TWriteOperation& op = std::get<0>(GetParam());
   const TBlock block = std::get<1>(GetParam());
-  if (NeedsChattr(block) && !TWineUnix::Get()) GTEST_SKIP() << "needs Wine to run chattr";
+  if (NeedsChattr(block) && !TImmutable::Available()) GTEST_SKIP() << "needs Wine to run chattr";
 
   TTempFolder folder;
   const std::string path = folder / op.FileName;
@@ -270,7 +218,7 @@ class RefusedClear : public ::testing::TestWithParam<TClearCase> {};
 
 TEST_P(RefusedClear, RaisesTheSystemErrorAndChangesNothing) {
   const TClearCase& c = GetParam();
-  if (NeedsChattr(c.Block) && !TWineUnix::Get()) GTEST_SKIP() << "needs Wine to run chattr";
+  if (NeedsChattr(c.Block) && !TImmutable::Available()) GTEST_SKIP() << "needs Wine to run chattr";
 
   TTempFolder folder;
   const std::string path = folder / "mods.cfg";

@@ -3,70 +3,53 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
+// Wine's own exports: ntdll's __wine_unix_spawnvp runs a Linux program and,
+// asked to wait, returns its exit status (CreateProcessA starts one too, but
+// gives nothing to wait on); kernel32's wine_get_unix_file_name gives the
+// Linux path of a Windows one. Looked up at run time: Windows has neither.
+using TSpawn = LONG(WINAPI*)(char* const* argv, int wait);
+using TUnixName = char*(CDECL*)(const wchar_t* path);
+
+template <typename T> T Find(const char* module, const char* name) {
+  // Through void (*)(), the one cast between function types GCC accepts quietly.
+  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA(module), name)));
+}
+
+const TSpawn spawn = Find<TSpawn>("ntdll.dll", "__wine_unix_spawnvp");
+const TUnixName unixName = Find<TUnixName>("kernel32.dll", "wine_get_unix_file_name");
+
 std::string UnixPath(const std::string& windowsPath) {
-  // Wine's kernel32 tells where a Windows path lies on the Linux side.
-  using TGetUnixName = char*(CDECL*)(const WCHAR*);
-  const auto getUnixName = reinterpret_cast<TGetUnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (!getUnixName) throw std::runtime_error("not running under Wine");
   std::wstring wide(windowsPath.size() + 1, L'\0');
   wide.resize(static_cast<size_t>(
       MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1));
-  char* unixName = getUnixName(wide.c_str());
-  if (!unixName) throw std::runtime_error("no Linux path for " + windowsPath);
-  std::string result = unixName;
-  HeapFree(GetProcessHeap(), 0, unixName);
+  char* name = unixName(wide.c_str());
+  if (!name) throw std::runtime_error("no Linux path for " + windowsPath);
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
   return result;
 }
 
-// Runs chattr and waits for it: the shell leaves chattr's exit code in a
-// file, as Wine gives no exit code for a Linux process.
-void Chattr(const std::string& flag, const std::string& unixPath) {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  char marker[MAX_PATH];
-  GetTempFileNameA(temp, "chattr", 0, marker);
-  DeleteFileA(marker);
-  std::string command = "/bin/sh -c \"chattr " + flag + " '" + unixPath + "'; echo $? > '" + UnixPath(marker) + "'\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    throw std::runtime_error("cannot start chattr: " + std::to_string(GetLastError()));
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  for (int i = 0; i < 500; ++i) { // up to 10 s
-    char code[8] = {};
-    HANDLE file = CreateFileA(marker, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      DWORD got = 0;
-      ReadFile(file, code, sizeof code - 1, &got, nullptr);
-      CloseHandle(file);
-      if (got > 0 && code[got - 1] == '\n') {
-        DeleteFileA(marker);
-        if (code[0] != '0') throw std::runtime_error("chattr " + flag + " failed on " + unixPath);
-        return;
-      }
-    }
-    Sleep(20);
-  }
-  throw std::runtime_error("chattr did not finish");
+bool Chattr(std::string flag, std::string unixPath) {
+  std::string program = "chattr";
+  std::vector<char*> argv{&program[0], &flag[0], &unixPath[0], nullptr};
+  return spawn(argv.data(), TRUE) == 0;
 }
 
 } // namespace
 
-TImmutable::TImmutable(const std::string& windowsPath) : unixPath_(UnixPath(windowsPath)) {
-  Chattr("+i", unixPath_);
+bool TImmutable::Available() { return spawn && unixName; }
+
+TImmutable::TImmutable(const std::string& windowsPath) {
+  if (!Available()) throw std::runtime_error("chattr needs Wine");
+  unixPath_ = UnixPath(windowsPath);
+  if (!Chattr("+i", unixPath_)) throw std::runtime_error("chattr +i " + unixPath_ + " failed");
 }
 
 TImmutable::~TImmutable() {
-  try {
-    Chattr("-i", unixPath_);
-  } catch (...) {
-    // Nothing more to do from a destructor; the temp folder stays behind.
-  }
+  // Nothing more to do from a destructor if this fails; the folder stays.
+  Chattr("-i", unixPath_);
 }
