@@ -56,11 +56,15 @@ TFolderDialogDriver::~TFolderDialogDriver() {
 void TFolderDialogDriver::Drive() {
   while (!stop_) {
     if (HWND dialog = FindFolderDialog()) {
+      bool ok = false;
       if (confirm_) {
         // The dialog's own message for selecting a path. The dialog may still
         // be filling its tree and move the selection back to the root, so
-        // the selection is made until it holds.
-        for (int settled = 0, tries = 0; settled < 3 && tries < 200 && !stop_; ++tries) {
+        // the selection is made until it holds. A tree that cannot reach the
+        // folder (its listing of a folder taken while other programs added
+        // and removed folders there) is cancelled instead: see Chose.
+        int settled = 0;
+        for (int tries = 0; settled < 3 && tries < 100 && !stop_; ++tries) {
           if (Selected(dialog, folder_)) {
             ++settled;
           } else {
@@ -69,8 +73,10 @@ void TFolderDialogDriver::Drive() {
           }
           Sleep(30);
         }
+        ok = settled == 3;
       }
-      const int button = confirm_ ? IDOK : IDCANCEL;
+      chose_ = ok;
+      const int button = ok ? IDOK : IDCANCEL;
       PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
       answered_ = true;

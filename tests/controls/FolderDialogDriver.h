@@ -25,6 +25,9 @@ public:
 
   // True once a dialog has been answered.
   bool Answered() const { return answered_; }
+  // True when the folder was selected and OK pressed; false when the dialog
+  // was cancelled, as asked or because the tree did not reach the folder.
+  bool Chose() const { return chose_; }
 
 private:
   void Drive();
@@ -33,6 +36,7 @@ private:
   bool confirm_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> answered_{false};
+  std::atomic<bool> chose_{false};
   std::thread thread_;
 };
 

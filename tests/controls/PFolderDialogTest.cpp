@@ -43,6 +43,12 @@ std::string SpecialFolderPath(int csidl) {
   return found ? path : "";
 }
 
+std::string SystemFolder(bool windows) {
+  char path[MAX_PATH] = {};
+  const UINT length = windows ? GetWindowsDirectoryA(path, MAX_PATH) : GetSystemDirectoryA(path, MAX_PATH);
+  return std::string(path, length);
+}
+
 RECT Rect(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
@@ -76,6 +82,11 @@ protected:
 
   TTempFolder folder;
   const std::string sub = folder / "sub";
+  // Folders to choose: on a path where no other program adds or removes
+  // folders while the dialog lists them (as tests running beside these do
+  // in the temporary folder).
+  const std::string system32 = SystemFolder(false);
+  const std::string windows = SystemFolder(true);
   const std::string desktop = SpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
 };
 
@@ -278,18 +289,18 @@ TEST(PFolderDialogClosed, DialogOnlyOperationsDoNothing) {
 TEST_F(PFolderDialogTest, ConfirmingStoresThePathAndDisplayNameAndCancelKeepsThem) {
   TPFolderDialog dialog(nullptr);
   Classic(dialog);
-  dialog.SelectedFolder = sub;
+  dialog.SelectedFolder = system32;
   {
-    auto person = TFolderDialogDriver::Choose(sub);
+    auto person = TFolderDialogDriver::Choose(system32);
     ASSERT_TRUE(dialog.Execute());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), sub);
+  EXPECT_EQ(dialog.ChosenFolder(), system32);
   const std::string name = dialog.DisplayName();
-  EXPECT_EQ(name.substr(name.size() - std::min<size_t>(name.size(), 3)), "sub") << name;
+  EXPECT_EQ(name.substr(name.size() - std::min<size_t>(name.size(), 8)), "system32") << name;
   // Without a selection handler, CurrentFolder keeps the root's path.
   EXPECT_EQ(dialog.CurrentFolder(), desktop);
   EXPECT_FALSE(dialog.IsOpen());
-  EXPECT_EQ(dialog.SelectedFolder, sub) << "never written";
+  EXPECT_EQ(dialog.SelectedFolder, system32) << "never written";
 
   // Cancelled, with another root: false, the results stay, CurrentFolder
   // follows the new root.
@@ -299,7 +310,7 @@ TEST_F(PFolderDialogTest, ConfirmingStoresThePathAndDisplayNameAndCancelKeepsThe
     auto person = TFolderDialogDriver::Cancel();
     EXPECT_FALSE(dialog.Execute());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), sub);
+  EXPECT_EQ(dialog.ChosenFolder(), system32);
   EXPECT_EQ(dialog.DisplayName(), name);
   EXPECT_EQ(dialog.CurrentFolder(), SpecialFolderPath(CSIDL_FONTS));
 }
@@ -307,7 +318,7 @@ TEST_F(PFolderDialogTest, ConfirmingStoresThePathAndDisplayNameAndCancelKeepsThe
 TEST_F(PFolderDialogTest, EventsFireInsideExecuteAndCurrentFolderFollowsEachSelectionAfterItsHandler) {
   TPFolderDialog dialog(nullptr);
   Classic(dialog);
-  dialog.SelectedFolder = sub;
+  dialog.SelectedFolder = system32;
   TLog log;
   std::string previous = desktop;
   dialog.OnSelectionChanged = [&](TObject* sender, const std::string& path) {
@@ -329,14 +340,14 @@ TEST_F(PFolderDialogTest, EventsFireInsideExecuteAndCurrentFolderFollowsEachSele
     log.push_back(dialog.IsOpen() ? "destroy, still open" : "destroy, closed");
   };
   {
-    auto person = TFolderDialogDriver::Choose(sub);
+    auto person = TFolderDialogDriver::Choose(system32);
     ASSERT_TRUE(dialog.Execute());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), sub);
-  EXPECT_EQ(dialog.CurrentFolder(), sub) << "the last selection, once its handler returned";
+  EXPECT_EQ(dialog.ChosenFolder(), system32);
+  EXPECT_EQ(dialog.CurrentFolder(), system32) << "the last selection, once its handler returned";
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(std::count(log.begin(), log.end(), "initialized"), 1);
-  EXPECT_NE(std::find(log.begin(), log.end(), "selection " + sub), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "selection " + system32), log.end());
   EXPECT_EQ(log[log.size() - 2], "message WM_DESTROY");
   EXPECT_EQ(log.back(), "destroy, still open");
   EXPECT_FALSE(dialog.IsOpen());
@@ -671,8 +682,8 @@ TEST_F(PFolderDialogTest, TwoComponentsEachServeTheirOwnDialog) {
   TPFolderDialog inner(nullptr);
   Classic(outer);
   Classic(inner);
-  outer.SelectedFolder = sub;
-  inner.SelectedFolder = folder.Path();
+  outer.SelectedFolder = system32;
+  inner.SelectedFolder = windows;
   TLog outerLog, innerLog;
   outer.OnMessage = [&](TMessage& m) {
     if (m.Msg == WM_SETTEXT) outerLog.push_back("settext");
@@ -699,7 +710,7 @@ TEST_F(PFolderDialogTest, TwoComponentsEachServeTheirOwnDialog) {
     HWND h = outer.DialogHandle();
     outerCaption = WindowText(h);
     {
-      auto innerPerson = TFolderDialogDriver::Choose(folder.Path());
+      auto innerPerson = TFolderDialogDriver::Choose(windows);
       ASSERT_TRUE(inner.Execute(h));
     }
     EXPECT_FALSE(inner.IsOpen());
@@ -727,11 +738,11 @@ TEST_F(PFolderDialogTest, TwoComponentsEachServeTheirOwnDialog) {
     outer.MoveDialog(before.left, before.top, before.right - before.left + 10,
                      before.bottom - before.top + 10);
     outer.SetDialogCaption("outer");
-    outerPerson.emplace(TFolderDialogDriver::TAnswer::Ok, sub);
+    outerPerson.emplace(TFolderDialogDriver::TAnswer::Ok, system32);
   };
   ASSERT_TRUE(outer.Execute());
-  EXPECT_EQ(inner.ChosenFolder(), folder.Path().substr(0, folder.Path().size() - 1));
-  EXPECT_EQ(outer.ChosenFolder(), sub);
+  EXPECT_EQ(inner.ChosenFolder(), windows);
+  EXPECT_EQ(outer.ChosenFolder(), system32);
   EXPECT_NE(outerCaption, "late");
   EXPECT_NE(outerCaption, "");
   EXPECT_TRUE(outerOkEnabled);
@@ -755,7 +766,7 @@ TEST_F(PFolderDialogTest, AThrowingHandlerGivesTheErrorReportAndTheDialogGoesOn)
     TBoxWatcher boxes;
     TPFolderDialog dialog(nullptr);
     Classic(dialog);
-    dialog.SelectedFolder = sub;
+    dialog.SelectedFolder = system32;
     int destroys = 0;
     bool thrown = false;
     auto throwOnce = [&, name = std::string(name)] {
@@ -792,10 +803,10 @@ TEST_F(PFolderDialogTest, AThrowingHandlerGivesTheErrorReportAndTheDialogGoesOn)
       if (kind == TKind::Destroy) throwOnce();
     };
     {
-      auto person = TFolderDialogDriver::Choose(sub);
+      auto person = TFolderDialogDriver::Choose(system32);
       EXPECT_TRUE(dialog.Execute()) << name;
     }
-    EXPECT_EQ(dialog.ChosenFolder(), sub) << name;
+    EXPECT_EQ(dialog.ChosenFolder(), system32) << name;
     EXPECT_EQ(destroys, 1) << name;
     EXPECT_TRUE(thrown) << name;
     if (kind == TKind::SelectionChanged) {
@@ -816,16 +827,16 @@ TEST_F(PFolderDialogTest, APersonCanChooseAFolderInTheDialog) {
   TPFolderDialog dialog(nullptr);
   Classic(dialog);
   {
-    auto driver = TFolderDialogDriver::Choose(sub);
+    auto driver = TFolderDialogDriver::Choose(system32);
     ASSERT_TRUE(dialog.Execute());
     EXPECT_TRUE(driver.Answered());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), sub);
+  EXPECT_EQ(dialog.ChosenFolder(), system32);
   {
     auto driver = TFolderDialogDriver::Cancel();
     EXPECT_FALSE(dialog.Execute());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), sub);
+  EXPECT_EQ(dialog.ChosenFolder(), system32);
 }
 
 } // namespace

@@ -121,11 +121,19 @@ protected:
     Pump();
   }
 
-  // "Обзор...", and the folder chosen in the shell's dialog.
-  void Pick(const std::string& path) {
-    auto driver = TFolderDialogDriver::Choose(path);
-    Click(form->Button5);
-    EXPECT_TRUE(driver.Answered()) << "the folder dialog did not open";
+  // "Обзор...", and the folder chosen in the shell's dialog; the message
+  // boxes that follow, answered. A dialog whose tree could not reach the
+  // folder was cancelled, which changes nothing, and is opened again.
+  std::vector<TBoxSeen> Pick(const std::string& path) {
+    TBoxWatcher boxes;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      TFolderDialogDriver driver(TFolderDialogDriver::TAnswer::Ok, path);
+      Click(form->Button5);
+      EXPECT_TRUE(driver.Answered()) << "the folder dialog did not open";
+      if (driver.Chose()) return boxes.Seen();
+    }
+    ADD_FAILURE() << "the folder dialog never reached " << path;
+    return boxes.Seen();
   }
 
   TGroupState Group() const {
@@ -290,14 +298,13 @@ TEST_F(AddPageTest, AnAcceptedPickIsShownAndKept) {
     dialogOwner = GetWindow(form->PFolderDialog1->DialogHandle(), GW_OWNER);
   };
   for (const TCase& c : cases) {
-    TBoxWatcher boxes;
     formEnabled = true;
     dialogOwner = nullptr;
-    Pick(c.picked);
+    const auto seen = Pick(c.picked);
     EXPECT_FALSE(formEnabled) << "the window takes no input while the picker is up";
     EXPECT_EQ(dialogOwner, Application().Handle());
     EXPECT_TRUE(form->Enabled()) << "and takes it again afterwards";
-    EXPECT_TRUE(boxes.Seen().empty()) << c.picked;
+    EXPECT_TRUE(seen.empty()) << c.picked;
     EXPECT_EQ(form->LabeledEdit2->Text(), c.picked + "\\");
     EXPECT_EQ(form->Label3->Caption(), c.mod.Name);
     EXPECT_EQ(form->Label5->Caption(), c.mod.Version) << "an empty version shows as an empty label";
@@ -331,14 +338,12 @@ TEST_F(AddPageTest, ARefusedPickLeavesTheGroupAsItWas) {
       {gamePath, game + "bracket", "Название модификации не может содержать символ ]"},
   };
   Start(gamePath);
-  Pick(game + "dod");
+  EXPECT_TRUE(Pick(game + "dod").empty());
   const TGroupState accepted = Group();
   ASSERT_EQ(accepted.name, "Day of Defeat");
   for (const TCase& c : cases) {
     form->LabeledEdit1->SetText(c.gamePath);
-    TBoxWatcher boxes;
-    Pick(c.picked);
-    const auto seen = boxes.Seen();
+    const auto seen = Pick(c.picked);
     ASSERT_EQ(seen.size(), 1u) << c.picked;
     EXPECT_EQ(seen[0].Text, c.message) << c.picked;
     EXPECT_EQ(seen[0].Caption, "Ошибка");
@@ -360,13 +365,12 @@ TEST_F(AddPageTest, ARefusedPickLeavesTheGroupAsItWas) {
 
   // A descriptor that cannot be read: the default error report, and the
   // group still shows the last accepted pick, its folder included.
-  TBoxWatcher boxes;
+  std::vector<TBoxSeen> seen;
   {
     TLockedFile locked(game + "cstrike\\liblist.gam");
     ASSERT_TRUE(locked.Locked());
-    Pick(game + "cstrike");
+    seen = Pick(game + "cstrike");
   }
-  const auto seen = boxes.Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].Caption, "Orvanta");
   EXPECT_EQ(seen[0].Icon, TBoxIcon::Error);
@@ -377,7 +381,7 @@ TEST_F(AddPageTest, ARefusedPickLeavesTheGroupAsItWas) {
 TEST_F(AddPageTest, AddingStoresAndListsThePickOnce) {
   Start(gamePath);
   form->ComboBox1->SetText("typed");
-  Pick(game + "cstrike");
+  EXPECT_TRUE(Pick(game + "cstrike").empty());
   // A path typed into the folder box is not what is added.
   form->LabeledEdit2->SetText(game + "dod\\");
   Click(form->Button6);
@@ -405,20 +409,20 @@ TEST_F(AddPageTest, ANameAlreadyListedInAnyCaseIsNotAddedAgain) {
   Mod(game + "cs2", "game \"  counter-strike \"\r\n");
   Mod(game + "padded", "game \" Padded Mod  \"\r\n");
   Start(gamePath);
-  Pick(game + "cstrike");
+  EXPECT_TRUE(Pick(game + "cstrike").empty());
   Click(form->Button6);
   const std::string stored = List();
 
-  Pick(game + "hl2"); // the base entry takes part
+  EXPECT_TRUE(Pick(game + "hl2").empty()); // the base entry takes part
   Click(form->Button6);
-  Pick(game + "cs2"); // trimmed, and letter case aside
+  EXPECT_TRUE(Pick(game + "cs2").empty()); // trimmed, and letter case aside
   Click(form->Button6);
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike"}));
   EXPECT_EQ(List(), stored);
 
   // A name with blanks around it is listed trimmed, as the scan lists it,
   // so a second press finds it.
-  Pick(game + "padded");
+  EXPECT_TRUE(Pick(game + "padded").empty());
   EXPECT_EQ(form->Label3->Caption(), " Padded Mod  ") << "shown as read";
   Click(form->Button6);
   Click(form->Button6);
@@ -430,7 +434,7 @@ TEST_F(AddPageTest, ANameAlreadyListedInAnyCaseIsNotAddedAgain) {
 TEST_F(AddPageTest, AnUnwritableListFileGivesTheErrorReportAndListsNothing) {
   TTempFolder::WriteFile(folder / "mods.cfg", "");
   Start(gamePath);
-  Pick(game + "cstrike");
+  EXPECT_TRUE(Pick(game + "cstrike").empty());
   TBoxWatcher boxes;
   {
     TImmutable locked(folder / "mods.cfg");
