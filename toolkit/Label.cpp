@@ -41,7 +41,9 @@ void TCustomLabel::AdjustSize() {
   ReleaseDC(Handle(), dc);
   // A label of fixed size still grows to show its whole line: the sizes were
   // laid out for one font, and the system may put a wider one in its place.
-  const int width = autoSize_ ? r.right : std::max(static_cast<int>(r.right), Width());
+  // One pixel more than the measure: the last glyph may reach past its cell.
+  const int textWidth = r.right + 1;
+  const int width = autoSize_ ? textWidth : std::max(textWidth, Width());
   const int height = autoSize_ ? r.bottom : Height();
   SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
