@@ -36,6 +36,9 @@ client_origin
 click_scan() { click_page 84 36; }
 click_browse() { click_page 333 109; sleep 1; }
 click_add() { click_page 333 149; }
+# A message box of one line stands centred on the desktop, its OK button at
+# the middle of its bottom: click it, as a person would.
+close_box() { xdotool mousemove 400 327 click 1; sleep 0.5; }
 
 # In the folder dialog (the system's, at its own place on the desktop):
 # "Мой компьютер", expanded; its drives C:, G:, Z:; then down the tree to the
@@ -60,7 +63,7 @@ pick_in_game_folder 2
 shot add-2-maps-picked
 key Return
 shot add-3-not-found
-key Return # closes the message box
+close_box
 [ -e "$list" ] && fail "a refused pick wrote the list file"
 
 click_browse
@@ -81,7 +84,7 @@ click_add
 # The scan passes over what is listed and over maps, and adds othermod.
 click_scan
 shot add-6-scan-summary
-key Return
+close_box
 grep -q '^\[Other Mod\]' "$list" || fail "the scan did not add the other modification"
 [ "$(grep -c '^\[' "$list")" = 2 ] || fail "the scan added $(grep -c '^\[' "$list") sections in all"
 
