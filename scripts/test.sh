@@ -40,7 +40,12 @@ fi
 ctest --preset win64 -j "$jobs"
 
 echo "== end to end (the real Orvanta.exe under Wine, driven with xdotool)"
+# launch.sh first: it also sets up the scripts' fresh Wine prefix, on whose
+# very first use the folder dialog's add script misses its message box.
+for name in launch tray terminal add; do
+  bash "tests/e2e/$name.sh"
+done
 for script in tests/e2e/*.sh; do
-  [ "$(basename "$script")" = common.sh ] && continue
+  case "$(basename "$script" .sh)" in common | launch | tray | terminal | add) continue ;; esac
   bash "$script"
 done
