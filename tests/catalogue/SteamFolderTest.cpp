@@ -1,0 +1,133 @@
+// The Steam installation's game folder, found through a registry key and
+// folders of the test's own: Steam's folder, a second library listed in its
+// libraryfolders.vdf, and a library the file does not list.
+
+#include "SteamFolder.h"
+#include "SteamLibraries.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// A key of this test's own under HKEY_CURRENT_USER, removed afterwards.
+class TTestKey {
+public:
+  TTestKey() {
+    static std::atomic<int> counter{0};
+    name_ = "Software\\OrvantaTests\\Steam" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++counter);
+  }
+  ~TTestKey() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, name_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, name_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\OrvantaTests"); // once empty
+  }
+  TTestKey(const TTestKey&) = delete;
+  TTestKey& operator=(const TTestKey&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void SetSteamPath(const std::string& path) {
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, name_.c_str(), "SteamPath", REG_SZ, path.c_str(),
+                              static_cast<DWORD>(path.size() + 1)),
+              ERROR_SUCCESS);
+  }
+
+private:
+  std::string name_;
+};
+
+std::string VdfEscaped(const std::string& path) {
+  std::string out;
+  for (char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
+class SteamFolderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* f : {"Steam", "Steam\\steamapps", "Steam\\steamapps\\common", "Lib2", "Lib2\\steamapps",
+                          "Lib2\\steamapps\\common", "Lib3", "Lib3\\steamapps", "Lib3\\steamapps\\common"})
+      TTempFolder::MakeFolder(folder / f);
+  }
+
+  // Steam's own folder written as Steam writes it: forward slashes, lower case.
+  std::string SteamPathAsWritten() const {
+    std::string path = folder / "Steam";
+    for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return path;
+  }
+
+  void InstallGame(const std::string& library) {
+    TTempFolder::MakeFolder(folder / (library + "\\steamapps\\common\\Half-Life"));
+    TTempFolder::WriteFile(folder / (library + "\\steamapps\\common\\Half-Life\\hl.exe"), "MZ");
+  }
+
+  void WriteLibraries(const std::string& text) {
+    TTempFolder::WriteFile(folder / "Steam\\steamapps\\libraryfolders.vdf", text);
+  }
+
+  std::string ListingSteamAndLib2() const {
+    return "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + VdfEscaped(folder / "Steam") +
+           "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + VdfEscaped(folder / "Lib2") + "\"\n\t}\n}\n";
+  }
+
+  std::string Find() const { return FindSteamGameFolder(HKEY_CURRENT_USER, key.Name()); }
+
+  TTempFolder folder;
+  TTestKey key;
+};
+
+TEST_F(SteamFolderTest, NoSteamKeyOrNoPathFindsNothing) {
+  EXPECT_EQ(Find(), "");
+  key.SetSteamPath("");
+  EXPECT_EQ(Find(), "");
+  key.SetSteamPath(folder / "Missing");
+  EXPECT_EQ(Find(), "");
+}
+
+TEST_F(SteamFolderTest, TheGameInSteamsOwnFolder) {
+  key.SetSteamPath(SteamPathAsWritten());
+  WriteLibraries(ListingSteamAndLib2());
+  EXPECT_EQ(Find(), "") << "no hl.exe anywhere yet";
+  InstallGame("Lib2");
+  InstallGame("Steam");
+  std::string expected = SteamPathAsWritten();
+  for (char& c : expected) c = c == '/' ? '\\' : c;
+  EXPECT_EQ(Find(), expected + "\\steamapps\\common\\Half-Life") << "Steam's own folder comes first";
+}
+
+TEST_F(SteamFolderTest, TheGameInASecondLibrary) {
+  key.SetSteamPath(SteamPathAsWritten());
+  WriteLibraries(ListingSteamAndLib2());
+  InstallGame("Lib2");
+  EXPECT_EQ(Find(), folder / "Lib2\\steamapps\\common\\Half-Life");
+}
+
+TEST_F(SteamFolderTest, AnUnlistedLibraryOrAFolderWithoutHlExeIsNotTaken) {
+  key.SetSteamPath(SteamPathAsWritten());
+  WriteLibraries(ListingSteamAndLib2());
+  InstallGame("Lib3");
+  TTempFolder::MakeFolder(folder / "Lib2\\steamapps\\common\\Half-Life"); // the folder alone
+  EXPECT_EQ(Find(), "");
+}
+
+TEST_F(SteamFolderTest, ADamagedOrHugeListAddsNoLibraryButSteamStillCounts) {
+  key.SetSteamPath(SteamPathAsWritten());
+  InstallGame("Lib2");
+  const std::string good = ListingSteamAndLib2();
+  std::string huge = good;
+  huge.insert(huge.size() - 2, std::string(kMaxLibraryFoldersSize, ' '));
+  for (const std::string& text : {good.substr(0, good.size() - 3), std::string("\x00\xff\x01", 3), huge}) {
+    WriteLibraries(text);
+    EXPECT_EQ(Find(), "") << text.size();
+  }
+  InstallGame("Steam");
+  EXPECT_NE(Find(), "") << "Steam's own folder does not depend on the list";
+  WriteLibraries(huge);
+  EXPECT_NE(Find(), "");
+}
+
+} // namespace
