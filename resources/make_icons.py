@@ -5,10 +5,13 @@ The picture: an amber disc shading to orange, with a darker rim and a white
 "play" triangle with rounded corners. Edges are anti-aliased from signed
 distances, so every size is drawn directly rather than scaled down.
 
-  window.ico  one 96 x 96 image, 32 bits per pixel with alpha (window icon
-              and logo)
-  app.ico     16 x 16 and 32 x 32, 256 colours each, transparency from the
-              AND mask (application, taskbar and tray icon)
+  window.ico  96 x 96, and the sizes 125 %, 150 %, 175 % and 200 % display
+              scales ask for (120, 144, 168, 192), 32 bits per pixel with
+              alpha (window icon and logo)
+  app.ico     16 x 16 and 32 x 32, and the small and large icon sizes of the
+              same scales (20, 24, 40, 48, 64), 256 colours each,
+              transparency from the AND mask (application, taskbar and tray
+              icon)
 
 Standard library only; the output is the same byte for byte on every run.
 Usage: make_icons.py [--check]   (--check compares instead of writing, and
@@ -222,10 +225,14 @@ def ico_file(images):
     return header + entries + data
 
 
+WINDOW_SIZES = (96, 120, 144, 168, 192)
+APP_SIZES = (16, 20, 24, 32, 40, 48, 64)
+
+
 def build():
     return {
-        'window.ico': ico_file([(96, 32, icon_image_32(render(96)))]),
-        'app.ico': ico_file([(16, 8, icon_image_8(render(16))), (32, 8, icon_image_8(render(32)))]),
+        'window.ico': ico_file([(n, 32, icon_image_32(render(n))) for n in WINDOW_SIZES]),
+        'app.ico': ico_file([(n, 8, icon_image_8(render(n))) for n in APP_SIZES]),
     }
 
 

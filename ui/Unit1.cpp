@@ -11,6 +11,7 @@
 #include "GameParams.h"
 #include "Launch.h"
 #include "ModList.h"
+#include "SteamFolder.h"
 #include "Strings.h"
 
 #include "resource.h"
@@ -202,6 +203,10 @@ void TForm1::Button8Click(TObject*) {
 void TForm1::Button9Click(TObject*) { LaunchGame(Application().Handle(), GamePath(), LabeledEdit3->Text()); }
 
 void TForm1::Button1Click(TObject*) {
+  // With no game path yet, the dialog starts where Steam keeps the game, if
+  // it is there; nothing is filled in unless the user chooses the file.
+  const std::string path = TrimSpaces(GamePath());
+  OpenDialog1->InitialDir = path.empty() || path == kUnsetGamePath ? FindSteamGameFolder() : std::string();
   if (OpenDialog1->Execute()) LabeledEdit1->SetText(OpenDialog1->FileName);
 }
 

@@ -121,44 +121,49 @@ TLoadedIcon LoadIconAtSize(int id, int size) {
   return result;
 }
 
-TEST(Resources, WindowIconIsOne96x96ImageWithAntiAliasedAlpha) {
+TEST(Resources, WindowIconHasA96x96ImageAndOnePerScaleWithAntiAliasedAlpha) {
   const std::vector<TGroupIconEntry> entries = GroupIconEntries(IDI_WINDOW);
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].Width, 96);
-  EXPECT_EQ(entries[0].Height, 96);
-  EXPECT_EQ(entries[0].BitCount, 32);
+  std::vector<int> sizes;
+  for (const TGroupIconEntry& e : entries) {
+    const int n = e.Width;
+    SCOPED_TRACE(n);
+    sizes.push_back(n);
+    EXPECT_EQ(e.Height, n);
+    EXPECT_EQ(e.BitCount, 32);
 
-  const TIconImage image = LoadIconImage(entries[0].Id);
-  ASSERT_EQ(image.Header.biSize, sizeof(BITMAPINFOHEADER));
-  ASSERT_EQ(image.Header.biWidth, 96);
-  ASSERT_EQ(image.Header.biHeight, 2 * 96); // colour rows and mask rows
-  ASSERT_EQ(image.Header.biBitCount, 32);
-  ASSERT_TRUE(image.Complete());
-  // A disc: clear corners, an opaque middle, a soft edge between them, and
-  // the AND mask agreeing with the alpha channel.
-  int opaque = 0, clear = 0, partial = 0, maskDisagrees = 0;
-  for (int y = 0; y < 96; ++y)
-    for (int x = 0; x < 96; ++x) {
-      const int alpha = image.ColourRow(y)[x * 4 + 3];
-      (alpha == 255 ? opaque : alpha == 0 ? clear : partial)++;
-      maskDisagrees += image.Transparent(x, y) != (alpha == 0);
-    }
-  EXPECT_EQ(image.ColourRow(0)[3], 0);
-  EXPECT_EQ(image.ColourRow(48)[48 * 4 + 3], 255);
-  EXPECT_GT(opaque, 96 * 96 * 7 / 10);
-  EXPECT_GT(clear, 96 * 4);
-  EXPECT_GT(partial, 96 * 2);
-  EXPECT_EQ(maskDisagrees, 0);
+    const TIconImage image = LoadIconImage(e.Id);
+    ASSERT_EQ(image.Header.biSize, sizeof(BITMAPINFOHEADER));
+    ASSERT_EQ(image.Header.biWidth, n);
+    ASSERT_EQ(image.Header.biHeight, 2 * n); // colour rows and mask rows
+    ASSERT_EQ(image.Header.biBitCount, 32);
+    ASSERT_TRUE(image.Complete());
+    // A disc: clear corners, an opaque middle, a soft edge between them, and
+    // the AND mask agreeing with the alpha channel.
+    int opaque = 0, clear = 0, partial = 0, maskDisagrees = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const int alpha = image.ColourRow(y)[x * 4 + 3];
+        (alpha == 255 ? opaque : alpha == 0 ? clear : partial)++;
+        maskDisagrees += image.Transparent(x, y) != (alpha == 0);
+      }
+    EXPECT_EQ(image.ColourRow(0)[3], 0);
+    EXPECT_EQ(image.ColourRow(n / 2)[n / 2 * 4 + 3], 255);
+    EXPECT_GT(opaque, n * n * 7 / 10);
+    EXPECT_GT(clear, n * 4);
+    EXPECT_GT(partial, n * 2);
+    EXPECT_EQ(maskDisagrees, 0);
 
-  const TLoadedIcon loaded = LoadIconAtSize(IDI_WINDOW, 96);
-  EXPECT_EQ(loaded.Width, 96);
-  EXPECT_EQ(loaded.Height, 96);
-  EXPECT_EQ(loaded.BitsPerPixel, 32);
+    const TLoadedIcon loaded = LoadIconAtSize(IDI_WINDOW, n);
+    EXPECT_EQ(loaded.Width, n);
+    EXPECT_EQ(loaded.Height, n);
+    EXPECT_EQ(loaded.BitsPerPixel, 32);
+  }
+  // 100 %, 125 %, 150 %, 175 % and 200 % of 96.
+  EXPECT_EQ(sizes, (std::vector<int>{96, 120, 144, 168, 192}));
 }
 
-TEST(Resources, AppIconHas16And32ImagesOf256Colours) {
+TEST(Resources, AppIconHas16And32ImagesAndOnesPerScaleOf256Colours) {
   const std::vector<TGroupIconEntry> entries = GroupIconEntries(IDI_APP);
-  ASSERT_EQ(entries.size(), 2u);
   std::vector<int> sizes;
   for (const TGroupIconEntry& e : entries) {
     SCOPED_TRACE(e.Width);
@@ -182,7 +187,8 @@ TEST(Resources, AppIconHas16And32ImagesOf256Colours) {
     EXPECT_EQ(loaded.Width, e.Width);
     EXPECT_EQ(loaded.Height, e.Width);
   }
-  EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
+  // The small (16) and large (32) icon sizes at 100 % to 200 %.
+  EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64}));
 }
 
 BOOL CALLBACK CollectIconName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
@@ -226,6 +232,31 @@ TEST(Resources, ManifestAsksForCommonControls6AsInvokerOnVistaTo11) {
   for (char& c : lower)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_NE(lower.find("common-controls_6595b64144ccf1df_6."), std::string::npos) << path;
+}
+
+TEST(Resources, ManifestMakesTheProcessAwareOfEachMonitorsScale) {
+  const std::string manifest = LoadRawResource(CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  for (const char* text : {
+           R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)",
+           R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>)",
+       })
+    EXPECT_NE(manifest.find(text), std::string::npos) << text;
+  EXPECT_NE(manifest.find(R"(<application xmlns="urn:schemas-microsoft-com:asm.v3">)"), std::string::npos);
+
+  // The loader took it: the process is DPI aware, per monitor where the
+  // system knows the awareness contexts.
+  using TGetContext = HANDLE(WINAPI*)();
+  using TAwareness = int(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  auto getContext = reinterpret_cast<TGetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  auto awareness = reinterpret_cast<TAwareness>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  if (getContext && awareness) {
+    EXPECT_EQ(awareness(getContext()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+  } else {
+    EXPECT_TRUE(IsProcessDPIAware());
+  }
 }
 
 TEST(Resources, VersionInfoIs2001Orvanta) {

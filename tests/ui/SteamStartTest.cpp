@@ -1,0 +1,163 @@
+// "Обзор..." on the settings page with no game path set: the open-file
+// dialog starts in the game's folder of a Steam installation. The user's
+// registry is a fresh key of the test's own (RegOverridePredefKey), holding a
+// fake Steam whose game sits in a second library.
+
+#include "Application.h"
+#include "TempFolder.h"
+#include "Unit1.h"
+
+#include <commdlg.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// For its life, this process's HKEY_CURRENT_USER is a fresh key.
+class TFreshUser {
+public:
+  TFreshUser() {
+    static std::atomic<int> counter{0};
+    name_ = "Software\\OrvantaTests\\User" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++counter);
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                        nullptr) != ERROR_SUCCESS ||
+        RegOverridePredefKey(HKEY_CURRENT_USER, key_) != ERROR_SUCCESS)
+      throw std::runtime_error("cannot make a fresh user key");
+  }
+  ~TFreshUser() {
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(key_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, name_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, name_.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\OrvantaTests"); // once empty
+  }
+  TFreshUser(const TFreshUser&) = delete;
+  TFreshUser& operator=(const TFreshUser&) = delete;
+
+private:
+  std::string name_;
+  HKEY key_ = nullptr;
+};
+
+std::string Escaped(const std::string& path) {
+  std::string out;
+  for (char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A left click in the middle of the control, through the system's input.
+void ClickAt(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+class SteamStartTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application().SetExeName(folder / "Orvanta.exe");
+    Application().SetTitle("Orvanta");
+    for (const char* f : {"Steam", "Steam\\steamapps", "Lib2", "Lib2\\steamapps", "Lib2\\steamapps\\common",
+                          "Lib2\\steamapps\\common\\Half-Life"})
+      TTempFolder::MakeFolder(folder / f);
+  }
+
+  void TearDown() override {
+    if (form) Application().DestroyForms();
+  }
+
+  void InstallSteam() {
+    std::string steam = folder / "Steam";
+    for (char& c : steam) c = c == '\\' ? '/' : c; // as Steam writes it
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Valve\\Steam", "SteamPath", REG_SZ, steam.c_str(),
+                              static_cast<DWORD>(steam.size() + 1)),
+              ERROR_SUCCESS);
+    TTempFolder::WriteFile(folder / "Steam\\steamapps\\libraryfolders.vdf",
+                           "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + Escaped(folder / "Steam") +
+                               "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + Escaped(folder / "Lib2") +
+                               "\"\n\t}\n}\n");
+    TTempFolder::WriteFile(gameFolder + "\\hl.exe", "MZ");
+  }
+
+  void Start(const std::string& gamePath) {
+    form = Application().CreateForm<TForm1>();
+    form->Show();
+    form->LabeledEdit1->SetText(gamePath);
+    form->PageControl1->SetActivePageIndex(2);
+    Application().ProcessMessages();
+  }
+
+  // "Обзор..." clicked; the folder the dialog shows when it opens, read
+  // from the dialog (CDM_GETFOLDERPATH), then the dialog cancelled.
+  std::string StartFolder() {
+    std::string seen;
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+      for (int i = 0; i < 1000 && !done; ++i) { // up to 20 s
+        HWND dialog = FindWindowA("#32770", nullptr);
+        DWORD process = 0;
+        GetWindowThreadProcessId(dialog, &process);
+        if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
+          Sleep(200); // let it finish its start
+          char path[MAX_PATH * 2] = {};
+          SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+          seen = path;
+          PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+          return;
+        }
+        Sleep(20);
+      }
+    });
+    ClickAt(form->Button1->Handle());
+    // The click opens the modal dialog inside the message loop.
+    for (int i = 0; i < 1000 && seen.empty(); ++i) {
+      Application().ProcessMessages();
+      Sleep(20);
+    }
+    done = true;
+    driver.join();
+    Application().ProcessMessages();
+    return seen;
+  }
+
+  TTempFolder folder;
+  const std::string gameFolder = folder / "Lib2\\steamapps\\common\\Half-Life";
+  TFreshUser user;
+  TForm1* form = nullptr;
+};
+
+TEST_F(SteamStartTest, WithNoGamePathTheDialogStartsInTheSteamGameFolder) {
+  InstallSteam();
+  Start("<не задано>");
+  EXPECT_EQ(Lower(StartFolder()), Lower(gameFolder));
+  EXPECT_EQ(form->LabeledEdit1->Text(), "<не задано>") << "nothing is filled in without a choice";
+  EXPECT_FALSE(TTempFolder::Exists(folder / "config.ini")) << "nothing is saved";
+}
+
+TEST_F(SteamStartTest, WithoutSteamOrWithAGamePathTheDialogStartsAsBefore) {
+  Start("<не задано>");
+  const std::string before = StartFolder();
+  EXPECT_FALSE(before.empty()) << "the dialog opened";
+  EXPECT_NE(Lower(before), Lower(gameFolder));
+  EXPECT_EQ(form->OpenDialog1->InitialDir, "");
+
+  InstallSteam();
+  form->LabeledEdit1->SetText(folder / "Steam\\hl.exe");
+  EXPECT_NE(Lower(StartFolder()), Lower(gameFolder)) << "a path set is not overridden";
+  EXPECT_EQ(form->LabeledEdit1->Text(), folder / "Steam\\hl.exe");
+}
+
+} // namespace
