@@ -22,11 +22,18 @@ function(orvanta_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gtest_main)
   if(CMAKE_CROSSCOMPILING AND NOT ORVANTA_RUN_WINDOWS_TESTS)
-    return() # the 32-bit build is compiled and linked, never run here
+    return()
   endif()
   set(serial FALSE)
   if(T_SERIAL)
     set(serial TRUE)
+  endif()
+  if(ORVANTA_WHOLE_PROGRAM_TESTS)
+    # Under emulated 32-bit Wine a process start costs seconds: one test a
+    # program, all its cases in one process.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 RUN_SERIAL ${serial})
+    return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a Windows test program under 64-bit Wine, in the build's own prefix.
+# Runs a Windows test program under Wine (64-bit unless ORVANTA_WINE says), in the build's own prefix.
 # CTest uses this as the cross-compiling emulator:  wine-run.sh PREFIX PROGRAM ARGS...
 #
 # The first call creates the prefix (about 10 s) and leaves a wineserver that
@@ -14,7 +14,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml=' # no Mono or Gecko install prompts
 export LC_ALL=ru_RU.UTF-8                   # ANSI code page 1251, as on a Russian Windows
 
-wine=/usr/lib/wine/wine64
+wine=${ORVANTA_WINE:-/usr/lib/wine/wine64} # cmake/wine32-run.sh: 32-bit Wine
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 
 mkdir -p "$prefix"

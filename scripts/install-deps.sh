@@ -3,9 +3,12 @@
 # Orvanta, and generates the ru_RU.UTF-8 locale. Safe to run again: it does
 # nothing (and takes well under a second) when everything is already there.
 #
-# Never install wine32: this kernel cannot execute 32-bit Linux programs, and
-# /usr/bin/wine then fails with "Exec format error". 64-bit Wine runs our
-# x86_64 test build; the i686 release build is compiled and linked only.
+# Never install wine32 through apt: this kernel cannot execute 32-bit Linux
+# programs, /usr/bin/wine would then fail with "Exec format error", and apt
+# wants to upgrade about 100 amd64 packages for it. 64-bit Wine runs the
+# x86_64 test build; scripts/install-wine32.sh sets up a 32-bit Wine of its
+# own under qemu for the i686 release build (gcc-i686-linux-gnu builds its
+# small i386 helper library).
 set -euo pipefail
 
 packages=(
@@ -14,6 +17,7 @@ packages=(
   wine wine64 fonts-wine fonts-liberation
   xvfb xauth xdotool imagemagick
   locales
+  gcc-i686-linux-gnu libc6-dev-i386-cross libz-mingw-w64
 )
 
 missing=()
@@ -45,3 +49,5 @@ if ! locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$'; then
     "${sudo_cmd[@]}" locale-gen ru_RU.UTF-8
   fi
 fi
+
+"${sudo_cmd[@]}" bash "$(dirname "$0")/install-wine32.sh"

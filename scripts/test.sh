@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset and runs every test:
 # the host build (with AddressSanitizer and UBSan), the 64-bit Windows build
-# under Wine on a virtual screen, and the 32-bit release build (compiled and
-# linked only: this machine cannot run 32-bit programs).
+# under Wine on a virtual screen, then the 32-bit release build under 32-bit
+# Wine (scripts/test32.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,3 +49,6 @@ for script in tests/e2e/*.sh; do
   case "$(basename "$script" .sh)" in common | launch | tray | terminal | add) continue ;; esac
   bash "$script"
 done
+
+WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+bash scripts/test32.sh

@@ -4,10 +4,11 @@
 
 set -euo pipefail
 export LC_ALL=ru_RU.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-WINE=/usr/lib/wine/wine64
-BUILD=$ROOT/build/win64
+# scripts/test32.sh runs them on the 32-bit build under 32-bit Wine.
+WINE=${ORVANTA_WINE:-/usr/lib/wine/wine64}
+BUILD=${ORVANTA_BUILD:-$ROOT/build/win64}
 WORK=$BUILD/e2e
-SHOTS=$WORK/screens
+SHOTS=${ORVANTA_SHOTS:-$WORK/screens}
 export WINEPREFIX=$WORK/wineprefix
 mkdir -p "$WORK" "$SHOTS"
 
@@ -37,13 +38,23 @@ start_orvanta() {
   ORVANTA_EXE=$1
   "$WINE" explorer /desktop=Orvanta,800x600 "$1" >/dev/null 2>&1 &
   sleep "${2:-4}"
+  # A slower Wine (the emulated 32-bit one) takes longer: wait for the window.
+  local waited=0
+  until [ "$(pixel 5 5)" != "#000000" ] && window_shown; do
+    [ $waited -lt 240 ] || fail "no window of Orvanta after 2 minutes"
+    sleep 0.5
+    waited=$((waited + 1))
+  done
+  [ $waited -eq 0 ] || sleep 1
 }
 
 # Waits for the program itself to end (Wine runs it as a process named by
 # its path; the desktop's own process may stay on a while).
 wait_orvanta_end() {
   for _ in $(seq 1 150); do
-    pgrep -f -x "$ORVANTA_EXE" >/dev/null || return 0
+    # 64-bit Wine names the process by the path alone; under qemu the
+    # 32-bit one shows as "qemu-i386 .../wine PATH".
+    pgrep -f "(^|/wine )$ORVANTA_EXE\$" >/dev/null || return 0
     sleep 0.1
   done
   fail "Orvanta did not end"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The 32-bit release build's tests under 32-bit Wine (set up by
+# scripts/install-wine32.sh, which scripts/install-deps.sh runs): its
+# catalogue, control and window tests, then the end-to-end scripts on the
+# 32-bit Orvanta.exe, with screenshots in build/win32/e2e/screens/.
+# scripts/test.sh runs it after the 64-bit tests; it also runs on its own
+# (after scripts/install-deps.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+export ORVANTA_WINE=$ROOT/scripts/wine32.sh
+"$ORVANTA_WINE" --version >/dev/null || exit 1
+
+jobs=$(nproc 2>/dev/null || echo 2)
+echo "== build win32"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+
+echo "== test win32 (32-bit Wine under qemu)"
+export LC_ALL=ru_RU.UTF-8
+prefix=$ROOT/build/win32/wineprefix
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  # A virtual screen for the window tests; the first free display number.
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    break
+  done
+  sleep 1
+fi
+ctest --preset win32 -j "$jobs"
+WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+
+echo "== end to end, 32-bit (the 32-bit Orvanta.exe under 32-bit Wine)"
+export ORVANTA_BUILD=$ROOT/build/win32
+for name in launch tray terminal add; do
+  bash "tests/e2e/$name.sh"
+done
+for script in tests/e2e/*.sh; do
+  case "$(basename "$script" .sh)" in common | launch | tray | terminal | add) continue ;; esac
+  bash "$script"
+done

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the 32-bit Wine that scripts/install-wine32.sh sets up, like wine:
+#   scripts/wine32.sh PROGRAM ARGS...
+# 32-bit Linux programs run under qemu here (through binfmt_misc); qemu finds
+# the i386 libraries in the private root through QEMU_LD_PREFIX. The server
+# is the system's own 64-bit wineserver, of the same Wine version.
+home=${WINE32_HOME:-/opt/orvanta-wine32}
+root=$home/root
+if [ ! -x "$root/usr/lib/wine/wine" ] || [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+  echo "wine32: 32-bit Wine is not set up: run scripts/install-deps.sh as root" >&2
+  exit 1
+fi
+export QEMU_LD_PREFIX=$root
+# shellcheck disable=SC2016 # $LIB is for the dynamic loader to expand
+export LD_PRELOAD="$home/\$LIB/qemu-trapno.so"
+export WINEARCH=win32
+export WINESERVER=/usr/lib/wine/wineserver64
+
+# Debian's 32-bit user32.dll imports zlib1.dll, which its Wine lacks: a new
+# prefix gets MinGW's before Wine first starts in it.
+prefix=${WINEPREFIX:-$HOME/.wine}
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$prefix/drive_c/windows/system32"
+  cp /usr/i686-w64-mingw32/lib/zlib1.dll "$prefix/drive_c/windows/system32/" || exit 1
+fi
+exec "$root/usr/lib/wine/wine" "$@"
