@@ -37,6 +37,11 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 ctest --preset win32 -j "$jobs"
+# Faults in a 32-bit program must reach it as Windows raises them (a wrong
+# trap number from qemu would make the program spin or die).
+i686-w64-mingw32-gcc -O1 -Wall -Werror -o build/win32/wine32-faults.exe scripts/wine32-faults.c
+WINEPREFIX=$prefix WINEDEBUG=-all timeout 120 "$ORVANTA_WINE" build/win32/wine32-faults.exe ||
+  { echo "test32: FAILED: faults in 32-bit programs are misreported (scripts/qemu-trapno.c)" >&2; exit 1; }
 WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 
 echo "== end to end, 32-bit (the 32-bit Orvanta.exe under 32-bit Wine)"
