@@ -106,7 +106,7 @@ protected:
     std::string seen;
     std::atomic<bool> done{false};
     std::thread driver([&] {
-      for (int i = 0; i < 1000 && !done; ++i) { // up to 20 s
+      for (int i = 0; i < 4500 && !done; ++i) { // up to 90 s: the first open is slow under emulation
         HWND dialog = FindWindowA("#32770", nullptr);
         DWORD process = 0;
         GetWindowThreadProcessId(dialog, &process);
@@ -123,7 +123,7 @@ protected:
     });
     ClickAt(form->Button1->Handle());
     // The click opens the modal dialog inside the message loop.
-    for (int i = 0; i < 1000 && seen.empty(); ++i) {
+    for (int i = 0; i < 4500 && seen.empty(); ++i) {
       Application().ProcessMessages();
       Sleep(20);
     }
