@@ -1,6 +1,7 @@
 #include "PFolderDialog.h"
 
 #include "Application.h"
+#include "DialogOwner.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 
 // The shell and the window manager call these with their own conventions;
@@ -142,7 +144,7 @@ TPFolderDialog::~TPFolderDialog() {
     RemoveWindowSubclass(dialogHandle_, SubclassProc, kSubclassId);
 }
 
-bool TPFolderDialog::Execute() { return Execute(Application().Handle()); }
+bool TPFolderDialog::Execute() { return Execute(DialogOwner()); }
 
 bool TPFolderDialog::Execute(HWND owner) {
   bool confirmed = false;
@@ -183,7 +185,11 @@ bool TPFolderDialog::Execute(HWND owner) {
   {
     // Modal: the program's other windows take no input meanwhile, so nothing
     // can open this dialog a second time.
-    TTaskWindowsDisabled others;
+    TTaskWindowsDisabled others(owner);
+    // Over the window it belongs to; aoCenterWindow centres it on the screen
+    // instead.
+    std::optional<TCenterOnOwner> centred;
+    if (IsWindowVisible(owner) && !AdvancedOptions.Contains(aoCenterWindow)) centred.emplace(owner);
     chosen = SHBrowseForFolderA(&info);
   }
   dialogHandle_ = nullptr;

@@ -144,7 +144,8 @@ public:
   const std::string& DisplayName() const { return displayName_; }
   const std::string& CurrentFolder() const { return currentFolder_; }
 
-  // Shows the dialog owned by the application window.
+  // Shows the dialog owned by the window the user is working in (see
+  // DialogOwner), centred on it unless aoCenterWindow centres it on the screen.
   bool Execute();
   // True when the user confirmed an item.
   bool Execute(HWND owner);

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DialogOwner.h"
 #include "Form.h"
 
 #include <commctrl.h>
@@ -104,8 +105,10 @@ void TApplication::ProcessMessage(MSG& message) {
 }
 
 int TApplication::MessageDialog(const std::string& text, const std::string& caption, UINT flags) {
-  TTaskWindowsDisabled others;
-  return MessageBoxA(handle_, text.c_str(), caption.c_str(), flags);
+  HWND owner = DialogOwner();
+  TTaskWindowsDisabled others(owner);
+  TCenterOnOwner centred(owner);
+  return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
 }
 
 void TApplication::ShowMessage(const std::string& text) { MessageDialog(text, Title(), MB_OK); }
@@ -131,19 +134,21 @@ namespace {
 
 struct TEnumState {
   HWND except;
+  HWND boxOwner;
   std::vector<HWND>* windows;
 };
 
 BOOL CALLBACK CollectEnabled(HWND window, LPARAM data) {
   auto* state = reinterpret_cast<TEnumState*>(data);
-  if (window != state->except && IsWindowVisible(window) && IsWindowEnabled(window)) state->windows->push_back(window);
+  if (window != state->except && window != state->boxOwner && IsWindowVisible(window) && IsWindowEnabled(window))
+    state->windows->push_back(window);
   return TRUE;
 }
 
 } // namespace
 
-TTaskWindowsDisabled::TTaskWindowsDisabled() : active_(GetActiveWindow()) {
-  TEnumState state{Application().Handle(), &disabled_};
+TTaskWindowsDisabled::TTaskWindowsDisabled(HWND boxOwner) : active_(GetActiveWindow()) {
+  TEnumState state{Application().Handle(), boxOwner, &disabled_};
   EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&state));
   for (HWND window : disabled_) EnableWindow(window, FALSE);
 }

@@ -50,8 +50,9 @@ public:
   // Handles one message as the loop does: key preview, dialog keys, tabbing.
   void ProcessMessage(MSG& message);
 
-  // A message box owned by the application window; the program's other
-  // windows take no input while it is up.
+  // A message box owned by the window the user is working in (see
+  // DialogOwner) and centred on it; the program's other windows take no input
+  // while it is up.
   int MessageDialog(const std::string& text, const std::string& caption, UINT flags);
   // A plain message: the text, the title as caption, no icon, one OK button.
   void ShowMessage(const std::string& text);
@@ -90,10 +91,12 @@ private:
 TApplication& Application();
 
 // Disables the program's enabled top-level windows while a modal box or
-// dialog of the system is up, and enables them again afterwards.
+// dialog of the system is up, and enables them again afterwards. The box's
+// owner is left to the box, which enables it again before it goes, so that
+// the owner (not another program) takes the activation back.
 class TTaskWindowsDisabled {
 public:
-  TTaskWindowsDisabled();
+  explicit TTaskWindowsDisabled(HWND boxOwner = nullptr);
   ~TTaskWindowsDisabled();
   TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
   TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;

@@ -33,9 +33,12 @@ const char* OwnWindowClass() {
 }
 
 void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text,
-                            int left, int top, int width, int height) {
+                            int left, int top, int width, int height, HWND ownerWindow) {
   HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
-  if (parentWindow) style |= WS_CHILD;
+  if (parentWindow)
+    style |= WS_CHILD;
+  else
+    parentWindow = ownerWindow;
   handle_ = CreateWindowExA(exStyle, className, text.c_str(), style, left, top, width, height, parentWindow,
                             nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!handle_) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
@@ -64,6 +67,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam
     if (control->handle_ == window) control->handle_ = nullptr;
     return DefSubclassProc(window, message, wParam, lParam);
   }
+  if (message == WM_SETFOCUS) control->FocusEntered(window);
   LRESULT result = 0;
   // No exception may cross a window procedure: the guard stops it here.
   bool handled = false;
@@ -178,6 +182,32 @@ bool TControl::CanFocus() const {
 bool TControl::Focused() const { return handle_ && GetFocus() == handle_; }
 
 void TControl::SetFocus() { ::SetFocus(handle_); }
+
+bool CanTakeFocus(HWND window) {
+  if (!window) return false;
+  // The top-level window's own state does not count: a control of a form
+  // not shown yet, or disabled under a modal one, keeps its claim.
+  for (HWND w = window; w && (GetWindowLongA(w, GWL_STYLE) & WS_CHILD); w = GetParent(w)) {
+    const LONG style = GetWindowLongA(w, GWL_STYLE);
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) return false;
+  }
+  return true;
+}
+
+HWND FirstTabStop(HWND container) {
+  for (HWND child = GetWindow(container, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
+    if (style & WS_TABSTOP) return child;
+    if (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+      if (HWND inner = FirstTabStop(child)) return inner;
+  }
+  return nullptr;
+}
+
+void TControl::FocusEntered(HWND window) {
+  if (parent_) parent_->FocusEntered(window);
+}
 
 std::string TControl::Text() const {
   std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');

@@ -39,6 +39,10 @@ public:
   bool CanFocus() const;
   bool Focused() const;
   void SetFocus();
+  // A window of this control or inside it took the focus (WM_SETFOCUS); the
+  // news goes up to the form, which gives the focus back there when it is
+  // activated again.
+  virtual void FocusEntered(HWND window);
 
   std::string Text() const;
   void SetText(const std::string& text);
@@ -66,9 +70,10 @@ public:
   }
 
 protected:
-  // Makes the window. Children of a parent get the parent's window.
+  // Makes the window. Children of a parent get the parent's window; a
+  // top-level window may have an owner window.
   void CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text, int left,
-                    int top, int width, int height);
+                    int top, int width, int height, HWND ownerWindow = nullptr);
   void ApplyFont();
   // The window's own handling of a message, from inside HandleMessage.
   LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
@@ -91,6 +96,14 @@ private:
 // WM_NOTIFY and WM_CTLCOLOR* to the control that sent them. Returns true when
 // the message was for a control of ours and result holds its answer.
 bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// Shown and enabled, with every parent up to its top-level window: a window
+// that may have the focus and take keys.
+bool CanTakeFocus(HWND window);
+// The first shown and enabled tab stop inside container, in tab order (the
+// z-order), looking into the controls that hold controls
+// (WS_EX_CONTROLPARENT), as the dialog manager does; nullptr when none.
+HWND FirstTabStop(HWND container);
 
 // Registers (once) the window class of our own windows: no class procedure
 // of its own, all behaviour comes from the control's HandleMessage.

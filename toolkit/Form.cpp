@@ -3,6 +3,9 @@
 #include "Application.h"
 #include "Button.h"
 #include "ComboBox.h"
+#include "PageControl.h"
+
+#include <memory>
 
 namespace {
 
@@ -23,6 +26,28 @@ TShiftState CurrentShiftState() {
   return shift;
 }
 
+// Posted to a disabled form that was activated: the window that keeps it
+// disabled comes to the front (after the activation has run its course).
+const UINT kBringModalToFront = RegisterWindowMessageA("Orvanta.BringModalToFront");
+
+struct TModalSearch {
+  HWND except;
+  HWND found;
+};
+
+// The top-most shown and enabled window of the thread that is a box, a
+// dialog of the system or one of our forms.
+BOOL CALLBACK FindModal(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<TModalSearch*>(data);
+  if (window == search->except || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  const bool dialog = std::string(className) == "#32770";
+  if (!dialog && !dynamic_cast<TForm*>(TControl::FromHandle(window))) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 } // namespace
 
 TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int clientHeight,
@@ -38,7 +63,11 @@ TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   Font()->SetName("MS Sans Serif");
-  CreateHandle(OwnWindowClass(), style, exStyle, caption, left, top, width, height);
+  // Every form after the main one belongs to it: it stays in front of the
+  // main form and has no taskbar button of its own.
+  TForm* mainForm = Application().MainForm();
+  CreateHandle(OwnWindowClass(), style, exStyle, caption, left, top, width, height,
+               mainForm ? mainForm->Handle() : nullptr);
   if (borderStyle == bsDialog) {
     // No icon in the dialog frame's title bar.
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
@@ -67,15 +96,45 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 }
 
 void TForm::Show() {
+  if (Position == poDesktopCenter) CenterOnDesktop();
   SetVisible(true);
   // A minimised window comes back in its normal place.
   ShowWindow(Handle(), IsIconic(Handle()) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(Handle());
-  // The focus goes to the first control in tab order, unless one of ours
-  // has it already.
-  if (!IsChild(Handle(), GetFocus()))
-    if (HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
+  // Activation has given the focus back; where it did not come (another
+  // program kept the foreground), the focus goes there now.
+  if (!IsChild(Handle(), GetFocus())) RestoreFocus();
   FireEvent(OnShow, this);
+}
+
+void TForm::CenterOnDesktop() {
+  RECT r;
+  GetWindowRect(Handle(), &r);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::FocusEntered(HWND window) {
+  if (window != Handle() && IsChild(Handle(), window)) lastFocus_ = window;
+}
+
+void TForm::RestoreFocus() {
+  HWND target = lastFocus_;
+  if (!target || !IsChild(Handle(), target) || !CanTakeFocus(target)) target = FirstTabStop(Handle());
+  if (target && GetFocus() != target) ::SetFocus(target);
+}
+
+void TForm::BringModalToFront() {
+  if (IsWindowEnabled(Handle()) || !IsWindowVisible(Handle())) return;
+  HWND modal = GetLastActivePopup(Handle());
+  if (modal == Handle() || !IsWindowVisible(modal) || !IsWindowEnabled(modal)) {
+    TModalSearch search{Handle(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindModal, reinterpret_cast<LPARAM>(&search));
+    modal = search.found;
+  }
+  if (modal) SetForegroundWindow(modal);
 }
 
 void TForm::Hide() { SetVisible(false); }
@@ -83,7 +142,7 @@ void TForm::Hide() { SetVisible(false); }
 void TForm::Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
 
 int TForm::ShowModal() {
-  TTaskWindowsDisabled others;
+  auto others = std::make_unique<TTaskWindowsDisabled>();
   EnableWindow(Handle(), TRUE);
   modal_ = true;
   ModalResult = mrNone;
@@ -97,6 +156,9 @@ int TForm::ShowModal() {
     Application().ProcessMessage(message);
   }
   modal_ = false;
+  // The others first: hidden while they were all disabled, this form would
+  // hand the activation to another program.
+  others.reset();
   Hide();
   return ModalResult;
 }
@@ -107,6 +169,14 @@ void TForm::BeforeDestruction() {
   FireEvent(OnDestroy, this);
 }
 
+TPageControl* TForm::PageControlOf(HWND focus) const {
+  for (TControl* c = TControl::FromHandle(focus); c; c = c->Parent())
+    if (auto* pages = dynamic_cast<TPageControl*>(c)) return pages;
+  for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (auto* pages = dynamic_cast<TPageControl*>(TControl::FromHandle(child))) return pages;
+  return nullptr;
+}
+
 bool TForm::PreviewKey(MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   WORD key = static_cast<WORD>(message.wParam);
@@ -115,11 +185,21 @@ bool TForm::PreviewKey(MSG& message) {
     Application().Guard([&] { OnKeyDown(this, key, shift); });
     if (key == 0) return true;
   }
-  if ((key != VK_RETURN && key != VK_ESCAPE) || CurrentShiftState() != 0) return false;
+  const TShiftState shift = CurrentShiftState();
+  HWND focus = GetFocus();
+  if ((shift & ssCtrl) && message.message == WM_KEYDOWN)
+    if (TPageControl* pages = PageControlOf(focus))
+      if (pages->PageKey(key, true, (shift & ssShift) != 0, (shift & ssAlt) != 0)) return true;
+
+  // A hidden or disabled control (the focus left behind on a page that was
+  // hidden) takes neither Space nor Enter: nothing may be clicked unseen.
+  const bool focusUsable = IsChild(Handle(), focus) && CanTakeFocus(focus);
+  if (key == VK_SPACE && !focusUsable) return true;
+  if ((key != VK_RETURN && key != VK_ESCAPE) || shift != 0) return false;
 
   // An open drop-down list takes Enter and Esc itself. (A combo box's edit
   // field leads to the combo box too.)
-  TControl* focused = TControl::FromHandle(GetFocus());
+  TControl* focused = focusUsable ? TControl::FromHandle(focus) : nullptr;
   if (auto* combo = dynamic_cast<TComboBox*>(focused); combo && combo->DroppedDown()) return false;
 
   if (key == VK_RETURN) {
@@ -132,6 +212,9 @@ bool TForm::PreviewKey(MSG& message) {
       DefaultButton->Click();
       return true;
     }
+    // Not to the dialog manager either, which would click a focused button
+    // however hidden.
+    if (!focusUsable) return true;
   } else if (CancelButton && CancelButton->CanFocus()) {
     CancelButton->Click();
     return true;
@@ -145,7 +228,30 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     result = record.Result;
     return true;
   }
+  if (message == kBringModalToFront && kBringModalToFront != 0) {
+    BringModalToFront();
+    result = 0;
+    return true;
+  }
   switch (message) {
+  case WM_ACTIVATE:
+    if (LOWORD(wParam) == WA_INACTIVE) return false;
+    if (!IsWindowEnabled(Handle())) {
+      // Brought up over its own modal window (by the taskbar, say): that
+      // window goes in front again.
+      PostMessageA(Handle(), kBringModalToFront, 0, 0);
+      return false;
+    }
+    if (HIWORD(wParam)) return false; // minimised: no focus
+    // Instead of the default, which focuses the form itself.
+    RestoreFocus();
+    result = 0;
+    return true;
+  case WM_SETFOCUS:
+    // The form itself got the focus: it goes on to the control.
+    RestoreFocus();
+    result = 0;
+    return true;
   case WM_CLOSE:
     FireEvent(OnClose, this);
     if (modal_) {

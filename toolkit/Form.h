@@ -6,8 +6,14 @@
 #include "Control.h"
 
 class TButton;
+class TPageControl;
 
 enum TBorderStyle { bsSingle, bsDialog };
+
+// Where the form appears: centred on the desktop when created and then where
+// the user leaves it (poDesigned), or centred again each time it is shown
+// (poDesktopCenter).
+enum TPosition { poDesigned, poDesktopCenter };
 
 // The title bar's system menu (with its close button) and boxes. A dialog
 // frame shows no minimise or maximise box whatever is asked.
@@ -49,9 +55,12 @@ public:
   void Hide();
   void Close();
   // Shows the form and runs a message loop until it closes or ModalResult
-  // is set; the other windows of the program take no input meanwhile.
+  // is set; the other windows of the program take no input meanwhile. When
+  // it ends they are enabled again, and the window that was active takes the
+  // activation back, before this form hides.
   int ShowModal();
   int ModalResult = mrNone;
+  TPosition Position = poDesigned;
 
   bool KeyPreview = false;
   TButton* DefaultButton = nullptr; // Enter
@@ -71,12 +80,29 @@ public:
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+  // The focus, as in a dialog: the control that last had it is remembered,
+  // and gets it back when the form is activated again (after a message box,
+  // another program, a restore from the tray...).
+  void FocusEntered(HWND window) override;
+  // Gives the focus to the remembered control, or to the first tab stop
+  // when that can no longer take it.
+  void RestoreFocus();
+
 protected:
   // Message methods of derived forms: return true when handled. The
   // window's default handling is DefaultHandler.
   virtual bool FormMessage(TMessage& /*message*/) { return false; }
 
 private:
+  void CenterOnDesktop();
+  // The page control that the page keys work on: the one around the focus,
+  // else the form's first.
+  TPageControl* PageControlOf(HWND focus) const;
+  // The window that keeps a disabled form disabled: the modal form, box or
+  // dialog that the user has to answer first.
+  void BringModalToFront();
+
   bool destroyed_ = false;
   bool modal_ = false;
+  HWND lastFocus_ = nullptr;
 };

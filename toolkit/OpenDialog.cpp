@@ -1,6 +1,7 @@
 #include "OpenDialog.h"
 
 #include "Application.h"
+#include "DialogOwner.h"
 
 #include <commdlg.h>
 
@@ -14,7 +15,7 @@ bool TOpenDialog::Execute() {
   std::string file(MAX_PATH * 4, '\0');
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = Application().Handle();
+  ofn.hwndOwner = DialogOwner();
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
   ofn.lpstrFile = &file[0];
@@ -25,7 +26,8 @@ bool TOpenDialog::Execute() {
 
   BOOL confirmed;
   {
-    TTaskWindowsDisabled others;
+    TTaskWindowsDisabled others(ofn.hwndOwner);
+    TCenterOnOwner centred(ofn.hwndOwner);
     confirmed = GetOpenFileNameA(&ofn);
   }
   if (!confirmed) return false;

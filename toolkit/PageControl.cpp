@@ -12,15 +12,23 @@ TTabSheet::TTabSheet(TComponent* owner, TControl* parent, const RECT& bounds) : 
                bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
 }
 
+void TTabSheet::FocusEntered(HWND window) {
+  lastFocus_ = window;
+  TControl::FocusEntered(window);
+}
+
+HWND TTabSheet::FocusTarget() const {
+  if (lastFocus_ && IsChild(Handle(), lastFocus_) && CanTakeFocus(lastFocus_)) return lastFocus_;
+  return FirstTabStop(Handle());
+}
+
 TPageControl::TPageControl(TComponent* owner, TControl* parent, int left, int top, int width, int height)
     : TControl(owner, parent) {
   CreateHandle(OwnWindowClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, std::string(), left, top,
                width, height);
   tabs_ = CreateWindowExA(0, WC_TABCONTROLA, "",
-                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BUTTONS | TCS_FLATBUTTONS |
-                              TCS_FOCUSNEVER,
-                          0, 0, width, kTabRowHeight + kMargin, Handle(), nullptr, GetModuleHandleA(nullptr),
-                          nullptr);
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_BUTTONS | TCS_FLATBUTTONS, 0,
+                          0, width, kTabRowHeight + kMargin, Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
   SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
   Subclass(tabs_);
 }
@@ -37,13 +45,18 @@ TTabSheet* TPageControl::AddPage(const std::string& caption) {
   SendMessageA(tabs_, TCM_INSERTITEMA, pages_.size(), reinterpret_cast<LPARAM>(&item));
   pages_.push_back(page);
   SendMessageA(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  // The tab order follows the z-order: the page's controls first, the strip
+  // after them.
+  SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return page;
 }
 
 void TPageControl::SetActivePageIndex(int index) {
+  const int previous = active_;
   active_ = index >= 0 && index < PageCount() ? index : -1;
   SendMessageA(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(active_), 0);
   ShowActivePage();
+  if (active_ != previous && GetFocus() != tabs_) FocusActivePage();
 }
 
 void TPageControl::ShowActivePage() {
@@ -53,10 +66,84 @@ void TPageControl::ShowActivePage() {
     if (i != active_) pages_[static_cast<size_t>(i)]->SetVisible(false);
 }
 
+void TPageControl::FocusActivePage() {
+  HWND target = active_ >= 0 ? pages_[static_cast<size_t>(active_)]->FocusTarget() : nullptr;
+  if (!target) target = tabs_;
+  HWND root = GetAncestor(Handle(), GA_ROOT);
+  // SetFocus would activate an inactive form; the form restores the control
+  // it last knew as focused when it is activated.
+  if (root && GetActiveWindow() == root && IsWindowEnabled(root))
+    ::SetFocus(target);
+  else if (active_ >= 0 && IsChild(pages_[static_cast<size_t>(active_)]->Handle(), target))
+    pages_[static_cast<size_t>(active_)]->FocusEntered(target);
+  else
+    FocusEntered(target);
+}
+
+void TPageControl::ChangePage(int index, bool focusPage) {
+  active_ = index;
+  SendMessageA(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(active_), 0);
+  ShowActivePage();
+  if (focusPage) FocusActivePage();
+  FireEvent(OnChange, this);
+}
+
+bool TPageControl::PageKey(WORD key, bool ctrl, bool shift, bool alt) {
+  if (!ctrl || alt || PageCount() == 0) return false;
+  bool forward;
+  if (key == VK_TAB)
+    forward = !shift;
+  else if ((key == VK_NEXT || key == VK_PRIOR) && !shift)
+    forward = key == VK_NEXT;
+  else
+    return false;
+  const int count = PageCount();
+  ChangePage(active_ < 0 ? (forward ? 0 : count - 1) : (active_ + (forward ? 1 : count - 1)) % count, true);
+  return true;
+}
+
+bool TPageControl::HandleChildMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (window != tabs_) return false;
+  if (message == WM_GETDLGCODE) {
+    // The arrow keys are the strip's, not the dialog manager's.
+    result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return true;
+  }
+  if (message != WM_KEYDOWN) return false;
+  // The arrows go to the page beside, Home and End to the first and the
+  // last; the focus stays on the strip. (Tabs drawn as buttons would only
+  // move a focus mark between them.)
+  const int last = PageCount() - 1;
+  int next;
+  switch (wParam) {
+  case VK_LEFT:
+  case VK_UP:
+    next = active_ < 0 ? last : active_ - 1;
+    break;
+  case VK_RIGHT:
+  case VK_DOWN:
+    next = active_ < 0 ? 0 : active_ + 1;
+    break;
+  case VK_HOME:
+    next = 0;
+    break;
+  case VK_END:
+    next = last;
+    break;
+  default:
+    return false;
+  }
+  if (next >= 0 && next <= last && next != active_) ChangePage(next, false);
+  result = 0;
+  return true;
+}
+
 bool TPageControl::HandleNotify(NMHDR* header, LRESULT& result) {
   if (header->hwndFrom != tabs_ || header->code != TCN_SELCHANGE) return false;
   active_ = static_cast<int>(SendMessageA(tabs_, TCM_GETCURSEL, 0, 0));
   ShowActivePage();
+  // A click on a tab takes the focus into the page.
+  FocusActivePage();
   FireEvent(OnChange, this);
   result = 0;
   return true;

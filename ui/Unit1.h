@@ -19,7 +19,7 @@
 #include "ModsFind.h"
 #include "Settings.h"
 
-// The scan's messages, shown as message boxes owned by the application.
+// The scan's messages, shown as message boxes over the window the user works in.
 class TScanMessageBoxes : public IScanReporter {
 public:
   void Show(const TScanMessage& message) override;

@@ -30,6 +30,8 @@ TForm2::TForm2(TComponent* owner)
   // Minimise and maximise without the system menu: on a dialog frame the
   // title bar carries no buttons at all.
   SetBorderIcons(biMinimize | biMaximize);
+  // Centred on the desktop whenever it is shown.
+  Position = poDesktopCenter;
 
   // Created in tab order.
   ListBox2 = Create<TListBox>(this, 0, 25, 506, 209);

@@ -240,7 +240,7 @@ TEST_F(AddPageTest, TheScanAddsTheGameFoldersModificationsAndSaysHowMany) {
     EXPECT_EQ(seen[0].Text, "Добавлено 1 модификаций");
     EXPECT_EQ(seen[0].Caption, "Информация");
     EXPECT_EQ(seen[0].Icon, TBoxIcon::Information);
-    EXPECT_EQ(seen[0].Owner, Application().Handle());
+    EXPECT_EQ(seen[0].Owner, form->Handle());
   }
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "counter-strike", "Day of Defeat"}));
   EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
@@ -290,7 +290,7 @@ TEST_F(AddPageTest, AnAcceptedPickIsShownAndKept) {
       {folder / "Games\\other", {"Other Mod", "", "other", gamePath}, true},
   };
   Start(gamePath);
-  // Watched from inside the dialog: modal, owned by the application window.
+  // Watched from inside the dialog: modal, owned by the main window.
   bool formEnabled = true;
   HWND dialogOwner = nullptr;
   form->PFolderDialog1->OnInitialized = [&](TObject*) {
@@ -302,7 +302,7 @@ TEST_F(AddPageTest, AnAcceptedPickIsShownAndKept) {
     dialogOwner = nullptr;
     const auto seen = Pick(c.picked);
     EXPECT_FALSE(formEnabled) << "the window takes no input while the picker is up";
-    EXPECT_EQ(dialogOwner, Application().Handle());
+    EXPECT_EQ(dialogOwner, form->Handle());
     EXPECT_TRUE(form->Enabled()) << "and takes it again afterwards";
     EXPECT_TRUE(seen.empty()) << c.picked;
     EXPECT_EQ(form->LabeledEdit2->Text(), c.picked + "\\");
@@ -348,7 +348,7 @@ TEST_F(AddPageTest, ARefusedPickLeavesTheGroupAsItWas) {
     EXPECT_EQ(seen[0].Text, c.message) << c.picked;
     EXPECT_EQ(seen[0].Caption, "Ошибка");
     EXPECT_EQ(seen[0].Icon, TBoxIcon::Error);
-    EXPECT_EQ(seen[0].Owner, Application().Handle());
+    EXPECT_EQ(seen[0].Owner, form->Handle());
     EXPECT_EQ(Group(), accepted) << c.picked;
   }
 

@@ -90,7 +90,9 @@ void TBoxWatcher::Watch() {
       GetWindowTextA(box, caption, sizeof caption);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        seen_.push_back({caption, parts.text, IconKind(parts.icon), GetWindow(box, GW_OWNER)});
+        RECT bounds{};
+        GetWindowRect(box, &bounds);
+        seen_.push_back({caption, parts.text, IconKind(parts.icon), GetWindow(box, GW_OWNER), bounds});
         answered_.push_back(box);
       }
       PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(parts.button), BN_CLICKED),

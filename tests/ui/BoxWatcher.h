@@ -18,6 +18,7 @@ struct TBoxSeen {
   std::string Text;
   TBoxIcon Icon;
   HWND Owner;
+  RECT Bounds; // on the screen
 };
 
 class TBoxWatcher {

@@ -382,7 +382,7 @@ TEST_F(Form1Test, AnUnwritableListFileGivesTheErrorReportAndChangesNothing) {
   EXPECT_EQ(seen[0].Caption, "Orvanta");
   EXPECT_EQ(seen[0].Text, "Unable to write to " + path + ".");
   EXPECT_EQ(seen[0].Icon, TBoxIcon::Error);
-  EXPECT_EQ(seen[0].Owner, Application().Handle());
+  EXPECT_EQ(seen[0].Owner, form->Handle());
   EXPECT_EQ(seen[1].Caption, "Orvanta");
   EXPECT_NE(seen[1].Text.find(path), std::string::npos) << seen[1].Text;
   EXPECT_EQ(seen[1].Icon, TBoxIcon::Error);
@@ -410,7 +410,7 @@ TEST_F(Form1Test, AnUnwritableSettingsFileStopsTheSaveBeforeAutostart) {
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
 }
 
-TEST_F(Form1Test, TheScanMessagesAreMessageBoxesOwnedByTheApplication) {
+TEST_F(Form1Test, TheScanMessagesAreMessageBoxesOwnedByTheMainWindow) {
   Start();
   TBoxWatcher boxes;
   form->ScanMessages.Show({"3", "Orvanta", TScanMessageKind::Plain});
@@ -423,7 +423,7 @@ TEST_F(Form1Test, TheScanMessagesAreMessageBoxesOwnedByTheApplication) {
   EXPECT_EQ(seen[1].Text, "Добавлено 2 модификаций");
   EXPECT_EQ(seen[1].Caption, "Информация");
   EXPECT_EQ(seen[1].Icon, TBoxIcon::Information);
-  EXPECT_EQ(seen[1].Owner, Application().Handle());
+  EXPECT_EQ(seen[1].Owner, form->Handle());
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+#include "UserInput.h"
+
+#include "Application.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <vector>
+
+namespace UserInput {
+
+namespace {
+
+// Counts the key-ups and button-ups that this thread's loops take from the
+// queue: the sign that a press has arrived and been handled.
+std::atomic<int> releases{0};
+thread_local HHOOK hook = nullptr;
+
+LRESULT CALLBACK CountReleases(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && wParam == PM_REMOVE) {
+    const UINT message = reinterpret_cast<MSG*>(lParam)->message;
+    if (message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_LBUTTONUP || message == WM_NCLBUTTONUP)
+      ++releases;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void Watch() {
+  if (!hook) hook = SetWindowsHookExA(WH_GETMESSAGE, CountReleases, nullptr, GetCurrentThreadId());
+}
+
+bool Extended(WORD key) {
+  switch (key) {
+  case VK_PRIOR:
+  case VK_NEXT:
+  case VK_END:
+  case VK_HOME:
+  case VK_LEFT:
+  case VK_UP:
+  case VK_RIGHT:
+  case VK_DOWN:
+  case VK_INSERT:
+  case VK_DELETE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+INPUT KeyInput(WORD key, bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (Extended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+  return input;
+}
+
+void WaitForReleases(int target) {
+  WaitUntil([&] { return releases >= target; });
+  Application().ProcessMessages();
+}
+
+} // namespace
+
+void Press(WORD key, std::initializer_list<WORD> modifiers, bool wait) {
+  if (wait) Watch();
+  std::vector<INPUT> inputs;
+  for (WORD m : modifiers) inputs.push_back(KeyInput(m, true));
+  inputs.push_back(KeyInput(key, true));
+  inputs.push_back(KeyInput(key, false));
+  for (auto m = modifiers.end(); m != modifiers.begin();) inputs.push_back(KeyInput(*--m, false));
+  const int target = releases + 1 + static_cast<int>(modifiers.size());
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (wait) WaitForReleases(target);
+}
+
+void KeyDown(WORD key) {
+  INPUT input = KeyInput(key, true);
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+void KeyUp(WORD key) {
+  INPUT input = KeyInput(key, false);
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+void ClickAt(POINT screen, bool wait) {
+  if (wait) Watch();
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, width - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, height - 1);
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  const int target = releases + 1;
+  SendInput(3, inputs, sizeof(INPUT));
+  if (wait) WaitForReleases(target);
+}
+
+void ClickTab(HWND tabs, int index) {
+  RECT r{};
+  SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(tabs, &centre);
+  ClickAt(centre);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Application().ProcessMessages();
+    if (condition()) return true;
+    if (GetTickCount() - start > static_cast<DWORD>(milliseconds)) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+} // namespace UserInput
