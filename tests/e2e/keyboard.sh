@@ -25,6 +25,7 @@ wait_line() {
   return 1
 }
 
+client_origin
 start_orvanta "$program/Orvanta.exe"
 shot kb-1-first-start
 # The focus is in the game path: select it, type over it, Enter saves.
