@@ -62,6 +62,37 @@ private:
   std::thread thread_;
 };
 
+// Another program's window, on a thread of its own: where Windows sends the
+// activation when none of ours can take it.
+class TOtherProgram {
+public:
+  TOtherProgram()
+      : thread_([this] {
+          window_ = CreateWindowExA(0, "STATIC", "Other program", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                    nullptr, nullptr, nullptr, nullptr);
+          ShowWindow(window_, SW_SHOWNOACTIVATE);
+          ready_ = true;
+          MSG message;
+          while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+          DestroyWindow(window_);
+        }) {
+    while (!ready_) Sleep(10);
+    threadId_ = GetWindowThreadProcessId(window_, nullptr);
+  }
+  ~TOtherProgram() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  TOtherProgram(const TOtherProgram&) = delete;
+  TOtherProgram& operator=(const TOtherProgram&) = delete;
+
+private:
+  std::atomic<bool> ready_{false};
+  HWND window_ = nullptr;
+  DWORD threadId_ = 0;
+  std::thread thread_;
+};
+
 class FocusTest : public ::testing::Test {
 protected:
   void SetUp() override { Application().SetExeName(folder / "Orvanta.exe"); }
@@ -325,6 +356,7 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
   EXPECT_EQ(GetWindow(Form2->Handle(), GW_OWNER), form->Handle());
   EXPECT_FALSE(GetWindowLongA(Form2->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
   form->CheckBox3->SetFocus();
+  TOtherProgram other;
 
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
