@@ -78,6 +78,21 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   const TReadResult result = ReadWholeFile(fileName_, text_);
   missing_ = result.Status == TReadStatus::Missing;
   readFailed_ = result.Status == TReadStatus::Failed;
+  if (text_.size() >= 2 && text_[0] == '\xFF' && text_[1] == '\xFE') {
+    // UTF-16LE, as Notepad saves "Unicode": read through the ANSI code page,
+    // written back in UTF-16LE. An odd last byte is kept as it is, at the end.
+    utf16_ = true;
+    const size_t units = (text_.size() - 2) / 2;
+    std::u16string wide(units, u'\0');
+    for (size_t i = 0; i < units; ++i)
+      wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text_[2 + 2 * i]) |
+                                      static_cast<unsigned char>(text_[3 + 2 * i]) << 8);
+    oddByte_ = text_.substr(2 + 2 * units);
+    text_ = Utf16ToAnsi(wide);
+    // One code unit per character: the lines we do not write keep their
+    // characters, even those the code page lacks.
+    if (AnsiIsSingleByte()) wide_ = std::move(wide);
+  }
   Parse();
 }
 
@@ -173,10 +188,23 @@ std::vector<std::string> TIniFile::ReadSections() const {
   return names;
 }
 
-void TIniFile::Splice(size_t begin, size_t end, const std::string& replacement) {
+void TIniFile::Splice(size_t begin, size_t end, const std::string& replacement, bool parse) {
   text_.replace(begin, end - begin, replacement);
-  Parse();
+  if (utf16_ && AnsiIsSingleByte()) wide_.replace(begin, end - begin, AnsiToUtf16(replacement));
+  if (parse) Parse();
   modified_ = true;
+}
+
+std::string TIniFile::FileBytes() const {
+  if (!utf16_) return text_;
+  const std::u16string wide = AnsiIsSingleByte() ? wide_ : AnsiToUtf16(text_);
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * wide.size() + oddByte_.size());
+  for (const char16_t unit : wide) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes + oddByte_;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -222,29 +250,31 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 }
 
 void TIniFile::EraseSection(const std::string& section) {
+  if (readFailed_) {
+    // A file that exists but could not be read is refused like a write.
+    modified_ = true;
+    return;
+  }
   const TLine* header = FindSection(section);
   if (!header) {
     // Windows leaves an empty file behind when asked to erase from a missing one.
     if (missing_) modified_ = true;
     return;
   }
-  std::string kept;
-  kept.reserve(text_.size());
-  kept.append(text_, 0, header->Begin);
-  const TLine* line = header + 1;
+  // The header and the key lines go, from the last to the first, so that the
+  // positions of the earlier ones hold.
+  std::vector<std::pair<size_t, size_t>> erased{{header->Begin, header->Next}};
   const TLine* const end = lines_.data() + lines_.size();
-  for (; line != end && line->Kind != TLine::kHeader; ++line)
-    if (line->Kind != TLine::kKey) kept.append(text_, line->Begin, line->Next - line->Begin);
-  if (line != end) kept.append(text_, line->Begin, std::string::npos);
-  text_.swap(kept);
+  for (const TLine* line = header + 1; line != end && line->Kind != TLine::kHeader; ++line)
+    if (line->Kind == TLine::kKey) erased.emplace_back(line->Begin, line->Next);
+  for (auto range = erased.rbegin(); range != erased.rend(); ++range) Splice(range->first, range->second, "", false);
   Parse();
-  modified_ = true;
 }
 
 void TIniFile::UpdateFile() {
   if (!modified_) return;
   // A file that exists but could not be read is never overwritten.
-  if (readFailed_ || ReplaceFileContents(fileName_, text_) != 0) throw EIniFileError(fileName_);
+  if (readFailed_ || ReplaceFileContents(fileName_, FileBytes()) != 0) throw EIniFileError(fileName_);
   modified_ = false;
   missing_ = false;
 }

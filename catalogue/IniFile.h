@@ -17,6 +17,10 @@
 // to letter case, arguments ignore their leading and trailing spaces; the first
 // copy of a section or key wins; lines before the first header belong to no
 // section.
+//
+// A file that begins with the UTF-16LE byte-order mark (FF FE) is read through
+// the ANSI code page and written back in UTF-16LE, as Windows does; any other
+// file is taken as bytes in the ANSI code page, a UTF-8 mark included.
 
 #include <string>
 #include <vector>
@@ -52,8 +56,12 @@ public:
   // EIniFileError ("Unable to write to <path>") and leaves the file as it was.
   void UpdateFile();
 
-  // The file's bytes as they stand in memory.
+  // The file's text as it stands in memory, in the ANSI code page.
   const std::string& Text() const { return text_; }
+  // The bytes UpdateFile would write: Text(), or for a UTF-16 file its
+  // UTF-16LE form after the byte-order mark.
+  std::string FileBytes() const;
+  bool IsUtf16() const { return utf16_; }
 
 private:
   struct TLine {
@@ -70,7 +78,7 @@ private:
   void Parse();
   const TLine* FindSection(const std::string& section) const;
   const TLine* FindKey(const TLine* header, const std::string& key) const;
-  void Splice(size_t begin, size_t end, const std::string& replacement);
+  void Splice(size_t begin, size_t end, const std::string& replacement, bool parse = true);
 
   std::string fileName_;
   std::string text_;
@@ -78,6 +86,9 @@ private:
   bool readFailed_ = false; // the file exists but could not be read
   bool missing_ = false;
   bool modified_ = false;
+  bool utf16_ = false;
+  std::u16string wide_;  // a UTF-16 file's text, unit for unit beside text_
+  std::string oddByte_;  // a UTF-16 file's odd last byte
 };
 
 // Strict integer reading of the settings: see TIniFile::ReadInteger.

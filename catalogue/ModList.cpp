@@ -2,15 +2,17 @@
 
 #include "Errors.h"
 #include "IniFile.h"
+#include "Strings.h"
 #include "System.h"
 
 const char* const kBaseEntry = "Half-Life";
 
 void SaveModToFile(const std::string& listPath, const TModInfo& mod) {
   TIniFile ini(listPath);
-  ini.WriteString(mod.Name, "modpath", mod.Folder);
-  ini.WriteString(mod.Name, "modversion", mod.Version);
-  ini.WriteString(mod.Name, "modicon", mod.IconFile);
+  const std::string section = EntryName(mod.Name);
+  ini.WriteString(section, "modpath", mod.Folder);
+  ini.WriteString(section, "modversion", mod.Version);
+  ini.WriteString(section, "modicon", mod.IconFile);
   ini.UpdateFile();
 }
 
@@ -23,14 +25,14 @@ std::vector<std::string> LoadModList(const std::string& listPath) {
 TModEntry ReadModEntry(const std::string& listPath, const std::string& name, const std::string& gamePath) {
   const TIniFile ini(listPath);
   TModEntry entry;
-  entry.IconFile = ini.ReadString(name, "modicon", gamePath);
-  entry.Folder = ini.ReadString(name, "modpath", "");
+  entry.IconFile = ini.ReadString(EntryName(name), "modicon", gamePath);
+  entry.Folder = ini.ReadString(EntryName(name), "modpath", "");
   return entry;
 }
 
 void RemoveModFromFile(const std::string& listPath, const std::string& name) {
   TIniFile ini(listPath);
-  ini.EraseSection(name);
+  ini.EraseSection(EntryName(name));
   ini.UpdateFile();
 }
 

@@ -10,8 +10,10 @@
 
 extern const char* const kBaseEntry; // "Half-Life", never stored in the file
 
-// Adds or updates the modification's section. A refused write raises
-// EIniFileError and leaves the file as it was.
+// Adds or updates the modification's section, named by EntryName of its
+// name (the INI layer drops the spaces at the edges in any case; the tabs
+// must go too, or the section could not be found again). A refused write
+// raises EIniFileError and leaves the file as it was.
 void SaveModToFile(const std::string& listPath, const TModInfo& mod);
 
 // The entry list: the base entry, then every section name in file order.
@@ -24,8 +26,9 @@ struct TModEntry {
 TModEntry ReadModEntry(const std::string& listPath, const std::string& name,
                        const std::string& gamePath);
 
-// Erases the section of that name (letter case aside). A refused write raises
-// EIniFileError.
+// Erases the section of that name (letter case aside). A refused write, or a
+// list file that exists but cannot be read, raises EIniFileError and changes
+// nothing.
 void RemoveModFromFile(const std::string& listPath, const std::string& name);
 
 // Leaves the list file empty (0 bytes), creating it if missing. Raises

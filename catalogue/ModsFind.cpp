@@ -39,9 +39,7 @@ bool IsCandidate(const WIN32_FIND_DATAA& found) {
 
 // A name that can be an entry and a section name of the list file: not
 // empty, and without ']', at which Windows ends a section name.
-bool IsStorableName(const std::string& trimmed) {
-  return !trimmed.empty() && trimmed.find(']') == std::string::npos;
-}
+bool IsStorableName(const std::string& entry) { return !entry.empty() && entry.find(']') == std::string::npos; }
 
 bool IsListed(const std::vector<std::string>& entries, const std::string& name) {
   for (const std::string& entry : entries)
@@ -55,28 +53,30 @@ void ModsFind(const std::string& gamePath, const std::string& listPath, std::vec
               IScanReporter& reporter) {
   const std::string gameFolder = ExtractFilePath(gamePath);
   int count = 0;
+  {
+    const std::string pattern = gameFolder + "*";
+    WIN32_FIND_DATAA found;
+    TFindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    if (!search.Valid()) {
+      const DWORD error = GetLastError(); // 3 for a missing folder
+      reporter.Show({std::to_string(error), kTitle, TScanMessageKind::Plain});
+    }
 
-  const std::string pattern = gameFolder + "*";
-  WIN32_FIND_DATAA found;
-  TFindHandle search(FindFirstFileA(pattern.c_str(), &found));
-  if (!search.Valid()) {
-    const DWORD error = GetLastError(); // 3 for a missing folder
-    reporter.Show({std::to_string(error), kTitle, TScanMessageKind::Plain});
-  }
+    for (bool more = search.Valid(); more; more = FindNextFileA(search.Get(), &found) != 0) {
+      if (!IsCandidate(found)) continue;
+      const std::string name = found.cFileName;
+      if (!FileExists(gameFolder + name + "\\liblist.gam")) continue;
+      if (LowerCase(name) == "valve") continue; // the game's own folder
 
-  for (bool more = search.Valid(); more; more = FindNextFileA(search.Get(), &found) != 0) {
-    if (!IsCandidate(found)) continue;
-    const std::string name = found.cFileName;
-    if (!FileExists(gameFolder + name + "\\liblist.gam")) continue;
-    if (LowerCase(name) == "valve") continue; // the game's own folder
-
-    const TModInfo mod = LoadModInfo(gameFolder + name, gamePath);
-    const std::string trimmed = TrimSpaces(mod.Name);
-    if (!IsStorableName(trimmed) || IsListed(entries, trimmed)) continue;
-    SaveModToFile(listPath, mod); // the record as read, its name untrimmed
-    entries.push_back(trimmed);
-    ++count;
-  }
+      const TModInfo mod = LoadModInfo(gameFolder + name, gamePath);
+      const std::string entry = EntryName(mod.Name);
+      if (!IsStorableName(entry) || IsListed(entries, entry)) continue;
+      SaveModToFile(listPath, mod);
+      entries.push_back(entry);
+      reporter.Added(entry);
+      ++count;
+    }
+  } // the search ends here: the game folder is free again before the summary
 
   reporter.Show({"Добавлено " + std::to_string(count) + " модификаций", kSummaryCaption,
                  TScanMessageKind::Information});

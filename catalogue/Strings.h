@@ -6,6 +6,13 @@
 // Removes leading and trailing spaces (code 32 only); tabs stay.
 std::string TrimSpaces(const std::string& s);
 
+// A modification's name as an entry of the list and a section of the list
+// file: without leading and trailing spaces, tabs and vertical tabs. The INI
+// files drop all three from the edges of a section name they read, but match
+// the names asked for with their tabs, so a name keeping them could be written
+// but never found again.
+std::string EntryName(const std::string& name);
+
 // Letter-case-blind comparison in the ANSI code page, as names are matched
 // in the INI files and in the entry list.
 bool SameText(const std::string& a, const std::string& b);

@@ -14,14 +14,33 @@ struct TReadResult {
   int ErrorCode; // the system's code when Status is Failed or Missing
 };
 
+// The largest file read whole. A larger one (or one that does not fit in
+// memory) is Failed, never read in part.
+constexpr unsigned long long kLargestWholeFile = 1ull << 30;
+
 // Reads the whole file into data. Missing means no such file or folder.
 TReadResult ReadWholeFile(const std::string& path, std::string& data);
 
-// Puts data in place of the file's contents in one step: it goes to a
-// temporary file in the same folder, is flushed to disk and then replaces the
-// file, which is created if missing. Returns 0, or the system's error code;
-// on failure the file is left as it was.
+// Puts data in place of the file's contents: it goes to a temporary file
+// beside it, "<file name>.orvanta-XXXXXXXX.tmp", is flushed to disk and then
+// replaces the file in one step; the file is created if missing, and keeps
+// its hidden and system marks. Temporary files of that naming left beside the
+// file by an earlier save that was cut short are removed first.
+//
+// When another program holds the file open sharing reading and writing but
+// not deletion, the replacement is tried again for a short while, and then
+// the file is written in place through a handle that shares reading and
+// writing: the one case where a save is not all or nothing.
+//
+// Returns 0, or the system's error code (never 0 when a step failed); on
+// failure the file is left as it was.
 int ReplaceFileContents(const std::string& path, const std::string& data);
+
+// For the tests of the write path: from then on, each write of file data puts
+// at most `bytes` bytes of the whole and then reports success with nothing
+// written and no error code, as a failing device or driver may. 0 restores
+// normal writing.
+void SimulateStalledWritesForTests(size_t bytes);
 
 // Creates the file, or truncates it to zero length. Returns 0 or the code.
 int CreateEmptyFile(const std::string& path);
@@ -34,3 +53,11 @@ std::string SystemErrorMessage(int errorCode);
 
 // Upper case of one character in the ANSI code page.
 char AnsiUpperChar(char c);
+
+// Text in the ANSI code page to UTF-16 and back, as the system converts it.
+// When AnsiIsSingleByte() is true the two go one character for one code unit
+// (a unit the code page lacks becomes '?'), so positions in one are positions
+// in the other.
+std::u16string AnsiToUtf16(const std::string& text);
+std::string Utf16ToAnsi(const std::u16string& text);
+bool AnsiIsSingleByte();

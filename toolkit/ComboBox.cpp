@@ -24,30 +24,32 @@ TComboBox::TComboBox(TComponent* owner, TControl* parent, int left, int top, int
   SetText(text);
 }
 
-int TComboBox::Count() const { return static_cast<int>(SendMessageA(Handle(), CB_GETCOUNT, 0, 0)); }
+// The entries' texts are kept here, beside the window's list, and never read
+// back from it: Wine's ANSI CB_GETLBTEXT on a version 6 combo box overflows a
+// fixed buffer for texts of more than about 500 characters.
+int TComboBox::Count() const { return static_cast<int>(items_.size()); }
 
 std::string TComboBox::Item(int index) const {
-  const LRESULT length = SendMessageA(Handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length == CB_ERR) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(Handle(), CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(static_cast<size_t>(length));
-  return text;
+  if (index < 0 || static_cast<size_t>(index) >= items_.size()) return std::string();
+  return items_[static_cast<size_t>(index)];
 }
 
-std::vector<std::string> TComboBox::Items() const {
-  std::vector<std::string> items;
-  for (int i = 0, n = Count(); i < n; ++i) items.push_back(Item(i));
-  return items;
-}
+std::vector<std::string> TComboBox::Items() const { return items_; }
 
 void TComboBox::AddItem(const std::string& item) {
-  SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  const LRESULT index = SendMessageA(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  if (index != CB_ERR && index != CB_ERRSPACE) items_.push_back(item);
 }
 
-void TComboBox::DeleteItem(int index) { SendMessageA(Handle(), CB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+void TComboBox::DeleteItem(int index) {
+  if (SendMessageA(Handle(), CB_DELETESTRING, static_cast<WPARAM>(index), 0) == CB_ERR) return;
+  if (index >= 0 && static_cast<size_t>(index) < items_.size()) items_.erase(items_.begin() + index);
+}
 
-void TComboBox::ClearItems() { SendMessageA(Handle(), CB_RESETCONTENT, 0, 0); }
+void TComboBox::ClearItems() {
+  SendMessageA(Handle(), CB_RESETCONTENT, 0, 0);
+  items_.clear();
+}
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {
   // CB_RESETCONTENT empties the text too; the text stays what it was.
@@ -92,11 +94,10 @@ bool TComboBox::AutoComplete(char typed) {
   text.replace(selStart, selEnd - selStart, 1, typed);
   if (selStart + 1 != text.size()) return false; // completes only when typing at the end
 
-  // CB_FINDSTRING: the first entry starting with the text, letter case aside.
-  const LRESULT found =
-      SendMessageA(Handle(), CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-  if (found == CB_ERR) return false;
-  const int index = static_cast<int>(found);
+  // The first entry starting with the text, letter case aside, as
+  // CB_FINDSTRING finds it.
+  const int index = FindPrefix(text);
+  if (index < 0) return false;
   const bool changed = index != ItemIndex();
   SetItemIndex(index);
   SetText(Item(index));
@@ -104,4 +105,16 @@ bool TComboBox::AutoComplete(char typed) {
   SendMessageA(edit_, EM_SETSEL, text.size(), -1);
   if (changed) FireEvent(OnSelect, this);
   return true;
+}
+
+int TComboBox::FindPrefix(const std::string& prefix) const {
+  std::string upperPrefix = prefix;
+  if (!upperPrefix.empty()) CharUpperBuffA(&upperPrefix[0], static_cast<DWORD>(upperPrefix.size()));
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].size() < prefix.size()) continue;
+    std::string head = items_[i].substr(0, prefix.size());
+    if (!head.empty()) CharUpperBuffA(&head[0], static_cast<DWORD>(head.size()));
+    if (head == upperPrefix) return static_cast<int>(i);
+  }
+  return -1;
 }

@@ -12,8 +12,10 @@ public:
   TComboBox(TComponent* owner, TControl* parent, int left, int top, int width, int height,
             const std::string& text, int itemHeight);
 
-  int Count() const;                             // CB_GETCOUNT
-  std::string Item(int index) const;             // CB_GETLBTEXT
+  // The entries as added; the texts are kept by the object, not read back
+  // from the window.
+  int Count() const;
+  std::string Item(int index) const;
   std::vector<std::string> Items() const;
   void AddItem(const std::string& item);         // CB_ADDSTRING
   void DeleteItem(int index);                    // CB_DELETESTRING
@@ -31,6 +33,8 @@ public:
 
 private:
   bool AutoComplete(char typed);
+  int FindPrefix(const std::string& prefix) const;
 
+  std::vector<std::string> items_;
   HWND edit_ = nullptr;
 };

@@ -30,24 +30,18 @@ std::string WithBackslash(const std::string& path) {
   return !path.empty() && path.back() == '\\' ? path : path + '\\';
 }
 
-// Appends to the combo box the entries that a scan added to the list, also
-// when the scan stops at an error: what the scan stored in the list file
-// stays listed.
-class TScanEntries {
+// The scan's messages as the window shows them, and each entry the scan
+// stores appended to the combo box at once: while the summary is up, the
+// list on screen already shows what the list file holds.
+class TScanToComboBox : public IScanReporter {
 public:
-  explicit TScanEntries(TComboBox* combo)
-      : combo_(combo), entries_(combo->Items()), before_(entries_.size()) {}
-  ~TScanEntries() {
-    for (size_t i = before_; i < entries_.size(); ++i) combo_->AddItem(entries_[i]);
-  }
-  TScanEntries(const TScanEntries&) = delete;
-  TScanEntries& operator=(const TScanEntries&) = delete;
-  std::vector<std::string>& Entries() { return entries_; }
+  TScanToComboBox(TComboBox* combo, IScanReporter& messages) : combo_(combo), messages_(messages) {}
+  void Show(const TScanMessage& message) override { messages_.Show(message); }
+  void Added(const std::string& entry) override { combo_->AddItem(entry); }
 
 private:
   TComboBox* combo_;
-  std::vector<std::string> entries_;
-  size_t before_;
+  IScanReporter& messages_;
 };
 
 } // namespace
@@ -93,8 +87,9 @@ void TForm1::CreateAddPage() {
 }
 
 void TForm1::Button4Click(TObject*) {
-  TScanEntries scan(ComboBox1);
-  ModsFind(GamePath(), ListPath(), scan.Entries(), ScanMessages);
+  std::vector<std::string> entries = ComboBox1->Items();
+  TScanToComboBox reporter(ComboBox1, ScanMessages);
+  ModsFind(GamePath(), ListPath(), entries, reporter);
 }
 
 void TForm1::Button5Click(TObject*) {
@@ -116,7 +111,7 @@ void TForm1::Button5Click(TObject*) {
   // Read before anything is shown: a descriptor that cannot be read, or a
   // name that cannot be an entry, leaves the whole group as it was.
   const TModInfo mod = LoadModInfo(shown.substr(0, shown.size() - 1), GamePath());
-  const std::string name = TrimSpaces(mod.Name);
+  const std::string name = EntryName(mod.Name);
   if (name.empty()) {
     ShowPickError(Texts::kNoModName);
     return;
@@ -137,9 +132,9 @@ void TForm1::Button5Click(TObject*) {
 }
 
 void TForm1::Button6Click(TObject*) {
-  // The trimmed name is both looked up and listed, as the scan does; the
-  // list file keeps the name as read.
-  const std::string name = TrimSpaces(PendingMod.Name);
+  // The name without the blanks at its edges is looked up, stored and
+  // listed, as the scan does.
+  const std::string name = EntryName(PendingMod.Name);
   if (InList(ComboBox1->Items(), name)) return;
   SaveModToFile(ListPath(), PendingMod);
   ComboBox1->AddItem(name);
