@@ -78,6 +78,16 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   const TReadResult result = ReadWholeFile(fileName_, text_);
   missing_ = result.Status == TReadStatus::Missing;
   readFailed_ = result.Status == TReadStatus::Failed;
+  Decode();
+  Parse();
+}
+
+TIniFile::TIniFile(std::string fileName, std::string bytes) : fileName_(std::move(fileName)), text_(std::move(bytes)) {
+  Decode();
+  Parse();
+}
+
+void TIniFile::Decode() {
   if (text_.size() >= 2 && text_[0] == '\xFF' && text_[1] == '\xFE') {
     // UTF-16LE, as Notepad saves "Unicode": read through the ANSI code page,
     // written back in UTF-16LE. An odd last byte is kept as it is, at the end.
@@ -93,7 +103,6 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
     // characters, even those the code page lacks.
     if (AnsiIsSingleByte()) wide_ = std::move(wide);
   }
-  Parse();
 }
 
 void TIniFile::Parse() {

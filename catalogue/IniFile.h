@@ -28,6 +28,9 @@
 class TIniFile {
 public:
   explicit TIniFile(std::string fileName);
+  // The file's bytes as read already (for the tests): the object then works
+  // as if it had read them from fileName.
+  TIniFile(std::string fileName, std::string bytes);
 
   const std::string& FileName() const { return fileName_; }
 
@@ -75,6 +78,7 @@ private:
     size_t ValueBegin; // key lines: the byte after the first '='
   };
 
+  void Decode();
   void Parse();
   const TLine* FindSection(const std::string& section) const;
   const TLine* FindKey(const TLine* header, const std::string& key) const;

@@ -23,13 +23,7 @@ void ReadDescriptorLine(const std::string& line, TModInfo& mod) {
 
 } // namespace
 
-TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath) {
-  const std::string descriptor = folderPath + "\\liblist.gam";
-  std::string text;
-  const TReadResult result = ReadWholeFile(descriptor, text);
-  if (result.Status != TReadStatus::Read) throw EInOutError(result.ErrorCode, descriptor);
-
-  TModInfo mod;
+void ReadDescriptorText(const std::string& text, TModInfo& mod) {
   // Lines end at LF or CR LF; a CR that no LF follows is dropped and the line
   // goes on. Together: drop every CR and split at LF.
   std::string line;
@@ -42,6 +36,16 @@ TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath)
     }
   }
   ReadDescriptorLine(line, mod);
+}
+
+TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath) {
+  const std::string descriptor = folderPath + "\\liblist.gam";
+  std::string text;
+  const TReadResult result = ReadWholeFile(descriptor, text);
+  if (result.Status != TReadStatus::Read) throw EInOutError(result.ErrorCode, descriptor);
+
+  TModInfo mod;
+  ReadDescriptorText(text, mod);
 
   const std::string icon = folderPath + "\\game.ico";
   mod.IconFile = FileExists(icon) ? icon : gamePath;

@@ -15,3 +15,6 @@ struct TModInfo {
 // Reads folderPath\liblist.gam. folderPath has no trailing backslash. A
 // descriptor that cannot be opened or read raises EInOutError.
 TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath);
+
+// Sets Name and Version from a descriptor's text, as LoadModInfo reads it.
+void ReadDescriptorText(const std::string& text, TModInfo& mod);
