@@ -13,6 +13,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest
+  clang # libFuzzer and its sanitizers, for the fuzz targets
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine fonts-liberation
   xvfb xauth xdotool imagemagick

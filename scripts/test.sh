@@ -39,6 +39,12 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 ctest --preset win64 -j "$jobs"
 
+echo "== saves killed midway (about 50 kills of each file kind)"
+bash scripts/crash.sh 50
+
+echo "== fuzzing (a minute for each target)"
+bash scripts/fuzz.sh 60
+
 echo "== end to end (the real Orvanta.exe under Wine, driven with xdotool)"
 # launch.sh first: it also sets up the scripts' fresh Wine prefix, on whose
 # very first use the folder dialog's add script misses its message box.

@@ -359,4 +359,58 @@ TEST(ModsFind, ARefusedListFileWriteStopsTheScanWithoutASummary) {
   EXPECT_TRUE(recorder.Shown.empty());
 }
 
+// Names with a tab or vertical tab at an edge: one section each, listed
+// without the blanks, and a second scan, also after a restart, adds nothing.
+TEST(ModsFind, NamesWithEdgeTabsAreOneEntryAndFoundAgain) {
+  TGameFolder g;
+  MakeMod(g.Game + "a", "\tTab Mod");
+  MakeMod(g.Game + "b", "Vertical Mod\v");
+  MakeMod(g.Game + "c", " \t Mixed Mod \v ");
+  TEntries entries{"Half-Life"};
+  TRecorder first;
+  ModsFind(g.GamePath, g.ListPath, entries, first);
+  EXPECT_EQ(first.Shown, TEntries{Summary(3)});
+  EXPECT_EQ(entries, (TEntries{"Half-Life", "Tab Mod", "Vertical Mod", "Mixed Mod"}));
+  EXPECT_EQ(LoadModList(g.ListPath), entries);
+  EXPECT_EQ(ReadModEntry(g.ListPath, "Tab Mod", g.GamePath).Folder, "a");
+
+  for (TEntries list : {entries, LoadModList(g.ListPath)}) {
+    TRecorder again;
+    ModsFind(g.GamePath, g.ListPath, list, again);
+    EXPECT_EQ(again.Shown, TEntries{Summary(0)});
+  }
+  EXPECT_EQ(LoadModList(g.ListPath), entries);
+  RemoveModFromFile(g.ListPath, "Mixed Mod");
+  EXPECT_EQ(LoadModList(g.ListPath), (TEntries{"Half-Life", "Tab Mod", "Vertical Mod"}));
+}
+
+// The order of a scan's end: each entry reported as it is stored, the search
+// ended (the game folder can be renamed), then the summary.
+class TOrderRecorder : public IScanReporter {
+public:
+  explicit TOrderRecorder(std::string gameFolder) : gameFolder_(std::move(gameFolder)) {}
+  void Added(const std::string& entry) override { Steps.push_back("added " + entry); }
+  void Show(const TScanMessage& message) override {
+    const std::string renamed = gameFolder_ + "-renamed";
+    const bool free = MoveFileA(gameFolder_.c_str(), renamed.c_str()) != 0;
+    if (free) MoveFileA(renamed.c_str(), gameFolder_.c_str());
+    Steps.push_back(std::string(free ? "folder free" : "folder held") + ", then " + message.Text);
+  }
+  std::vector<std::string> Steps;
+
+private:
+  std::string gameFolder_;
+};
+
+TEST(ModsFind, EntriesAreReportedAsStoredAndTheSearchEndsBeforeTheSummary) {
+  TGameFolder g;
+  MakeMod(g.Game + "examplemod", "Example Mod");
+  MakeMod(g.Game + "othermod", "Other Mod");
+  TEntries entries{"Half-Life"};
+  TOrderRecorder recorder(g.Game.substr(0, g.Game.size() - 1));
+  ModsFind(g.GamePath, g.ListPath, entries, recorder);
+  EXPECT_EQ(recorder.Steps, (TEntries{"added Example Mod", "added Other Mod",
+                                      "folder free, then Добавлено 2 модификаций"}));
+}
+
 } // namespace

@@ -53,6 +53,7 @@ private:
 enum class TBlock {
   ReadOnly,       // FILE_ATTRIBUTE_READONLY on the file
   Locked,         // another handle shares read access only
+  Unreadable,     // another handle shares nothing: the file cannot even be read
   ImmutableFile,  // chattr +i on the file
   ImmutableFolder // chattr +i on its folder
 };
@@ -63,6 +64,8 @@ const char* BlockName(TBlock block) {
     return "ReadOnly";
   case TBlock::Locked:
     return "Locked";
+  case TBlock::Unreadable:
+    return "Unreadable";
   case TBlock::ImmutableFile:
     return "ImmutableFile";
   case TBlock::ImmutableFolder:
@@ -89,6 +92,9 @@ public:
     case TBlock::Locked:
       lock_ = std::make_unique<TOpenFile>(file, FILE_SHARE_READ);
       break;
+    case TBlock::Unreadable:
+      lock_ = std::make_unique<TOpenFile>(file, 0);
+      break;
     case TBlock::ImmutableFile:
     case TBlock::ImmutableFolder:
       immutable_ = std::make_unique<TImmutable>(block == TBlock::ImmutableFile ? file : folder);
@@ -102,6 +108,7 @@ public:
       SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
       break;
     case TBlock::Locked:
+    case TBlock::Unreadable:
     case TBlock::ImmutableFile:
     case TBlock::ImmutableFolder:
       break; // lock_ and immutable_ undo themselves
@@ -167,6 +174,7 @@ void PrintTo(const TWriteOperation& op, std::ostream* os) { *os << op.Name; }
 using TWriteParam = std::tuple<TWriteOperation, TBlock>;
 
 class RefusedWrite : public ::testing::TestWithParam<TWriteParam> {};
+class HeldWithoutDeleteSharing : public ::testing::TestWithParam<TWriteOperation> {};
 
 TEST_P(RefusedWrite, RaisesUnableToWriteAndChangesNothing) {
   const TWriteOperation& op = std::get<0>(GetParam());
@@ -193,7 +201,7 @@ TEST_P(RefusedWrite, RaisesUnableToWriteAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Blocks, RefusedWrite,
                          ::testing::Combine(::testing::ValuesIn(kWriteOperations),
                                             ::testing::Values(TBlock::ReadOnly, TBlock::Locked,
-                                                              TBlock::ImmutableFolder)),
+                                                              TBlock::Unreadable, TBlock::ImmutableFolder)),
                          [](const ::testing::TestParamInfo<TWriteParam>& info) {
                            return std::string(std::get<0>(info.param).Name) + "_" +
                                   BlockName(std::get<1>(info.param));
@@ -284,6 +292,53 @@ TEST(UnreadableFile, ReadsGiveTheDefaultsAndALaterWriteRefuses) {
   }
   EXPECT_EQ(TTempFolder::ReadFile(settingsPath), kSettingsBytes);
   EXPECT_EQ(TTempFolder::ReadFile(listPath), kListBytes);
+}
+
+// Sync tools, virus scanners and editors hold files sharing reading and
+// writing but not deletion: the file cannot be replaced, yet Windows' own
+// functions write it. So does every save, in place, and the hidden and system
+// marks stay.
+TEST_P(HeldWithoutDeleteSharing, SavesAsWindowsWould) {
+  const TWriteOperation& op = GetParam();
+  TTempFolder reference;
+  TTempFolder::WriteFile(reference / op.FileName, op.Bytes);
+  op.Run(reference / op.FileName);
+  const std::string expected = TTempFolder::ReadFile(reference / op.FileName);
+
+  TTempFolder folder;
+  const std::string path = folder / op.FileName;
+  TTempFolder::WriteFile(path, op.Bytes);
+  const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const bool marked = SetFileAttributesA(path.c_str(), marks) && (GetFileAttributesA(path.c_str()) & marks) == marks;
+  {
+    TOpenFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    op.Run(path);
+  }
+  EXPECT_EQ(TTempFolder::ReadFile(path), expected);
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{op.FileName}) << "nothing is left beside the file";
+  if (marked) {
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & marks, marks);
+  }
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, HeldWithoutDeleteSharing, ::testing::ValuesIn(kWriteOperations),
+                         [](const ::testing::TestParamInfo<TWriteOperation>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// An atomic save keeps the hidden and system marks too.
+TEST(SavedFile, KeepsItsHiddenAndSystemMarks) {
+  TTempFolder folder;
+  const std::string path = folder / "config.ini";
+  TTempFolder::WriteFile(path, kSettingsBytes);
+  const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if (!SetFileAttributesA(path.c_str(), marks) || (GetFileAttributesA(path.c_str()) & marks) != marks)
+    GTEST_SKIP() << "this file system keeps no hidden or system marks";
+  SaveSettings(path, TSettings{});
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & marks, marks);
+  EXPECT_EQ(LoadSettings(path).HLPath, TSettings{}.HLPath);
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace {
@@ -447,6 +449,92 @@ TEST_F(AddPageTest, AnUnwritableListFileGivesTheErrorReportAndListsNothing) {
   EXPECT_EQ(seen[0].Icon, TBoxIcon::Error);
   EXPECT_EQ(Listed(), TEntries{"Half-Life"});
   EXPECT_EQ(List(), "");
+}
+
+// While the summary is up, the entries the scan stored are on the launch
+// page's list already, and the search no longer holds the game folder: it
+// can be renamed.
+TEST_F(AddPageTest, TheSummaryComesAfterTheEntriesAreListedAndTheSearchHasEnded) {
+  Start(gamePath);
+  const HWND combo = form->ComboBox1->Handle();
+  std::atomic<LRESULT> listedWhileUp{-1};
+  std::atomic<bool> renamedWhileUp{false};
+  const std::string gameFolder = game.substr(0, game.size() - 1);
+  const std::string renamed = folder / "Games\\Renamed";
+  TBoxWatcher boxes([&](const TBoxSeen& box) {
+    if (box.Caption != "Информация") return;
+    listedWhileUp = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    if (MoveFileA(gameFolder.c_str(), renamed.c_str())) {
+      renamedWhileUp = true;
+      MoveFileA(renamed.c_str(), gameFolder.c_str());
+    }
+  });
+  Click(form->Button4);
+  const auto seen = boxes.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Text, "Добавлено 2 модификаций");
+  EXPECT_EQ(listedWhileUp, 3) << "Half-Life and the two found, listed before the summary";
+  EXPECT_TRUE(renamedWhileUp) << "the game folder could not be renamed while the summary was up";
+  EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike", "Day of Defeat"}));
+}
+
+// A name with a tab or vertical tab at its edges: one entry, listed without
+// them, found by the next scan and by the add button, and removable.
+TEST_F(AddPageTest, ANameWithEdgeTabsIsOneEntryForTheScanAndTheAddButton) {
+  Mod(game + "tabbed", "game \"\t Tab Mod\v\"\r\nversion \"2\"\r\n");
+  Start(gamePath);
+  for (const char* summary : {"Добавлено 3 модификаций", "Добавлено 0 модификаций"}) {
+    TBoxWatcher boxes;
+    Click(form->Button4);
+    const auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Text, summary);
+  }
+  EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike", "Day of Defeat", "Tab Mod"}));
+  EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
+
+  EXPECT_TRUE(Pick(game + "tabbed").empty());
+  Click(form->Button6);
+  EXPECT_EQ(Listed().size(), 4u) << "the add button finds the scanned entry";
+
+  SelectEntry(3);
+  EXPECT_EQ(form->LabeledEdit3->Text(), " -game tabbed");
+  Click(form->Button7);
+  EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike", "Day of Defeat"}));
+  EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
+}
+
+// A hostile descriptor's name of 100,000 characters goes through the scan,
+// a second scan, the pick and the add button, selection and removal.
+TEST_F(AddPageTest, AVeryLongNameIsScannedPickedSelectedAndRemoved) {
+  const std::string name(100000, 'L');
+  Mod(game + "longmod", "game \"" + name + "\"\r\nversion \"1\"\r\n");
+  Start(gamePath);
+  for (const char* summary : {"Добавлено 3 модификаций", "Добавлено 0 модификаций"}) {
+    TBoxWatcher boxes;
+    Click(form->Button4);
+    const auto seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Text, summary);
+  }
+  TEntries listed = Listed();
+  ASSERT_EQ(listed.size(), 4u);
+  const auto at = std::find(listed.begin(), listed.end(), name);
+  ASSERT_NE(at, listed.end());
+  const int index = static_cast<int>(at - listed.begin());
+
+  EXPECT_TRUE(Pick(game + "longmod").empty());
+  EXPECT_EQ(form->Label3->Caption(), name);
+  Click(form->Button6);
+  EXPECT_EQ(Listed().size(), 4u) << "already listed";
+
+  SelectEntry(index);
+  EXPECT_EQ(form->ComboBox1->Text(), name);
+  EXPECT_EQ(form->LabeledEdit3->Text(), " -game longmod");
+  Click(form->Button7);
+  listed = Listed();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 0);
+  EXPECT_EQ(LoadModList(folder / "mods.cfg"), listed);
 }
 
 } // namespace

@@ -62,6 +62,8 @@ TBoxIcon IconKind(HICON icon) {
 
 TBoxWatcher::TBoxWatcher() : thread_([this] { Watch(); }) {}
 
+TBoxWatcher::TBoxWatcher(TWhileUp whileUp) : whileUp_(std::move(whileUp)), thread_([this] { Watch(); }) {}
+
 TBoxWatcher::~TBoxWatcher() {
   stop_ = true;
   thread_.join();
@@ -88,11 +90,13 @@ void TBoxWatcher::Watch() {
       if (!parts.button) continue; // not ready yet
       char caption[256] = {};
       GetWindowTextA(box, caption, sizeof caption);
+      RECT bounds{};
+      GetWindowRect(box, &bounds);
+      const TBoxSeen seen{caption, parts.text, IconKind(parts.icon), GetWindow(box, GW_OWNER), bounds};
+      if (whileUp_) whileUp_(seen);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        RECT bounds{};
-        GetWindowRect(box, &bounds);
-        seen_.push_back({caption, parts.text, IconKind(parts.icon), GetWindow(box, GW_OWNER), bounds});
+        seen_.push_back(seen);
         answered_.push_back(box);
       }
       PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(parts.button), BN_CLICKED),

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,7 +24,11 @@ struct TBoxSeen {
 
 class TBoxWatcher {
 public:
+  // Runs on the watcher's thread while each box is up, before it is answered.
+  using TWhileUp = std::function<void(const TBoxSeen&)>;
+
   TBoxWatcher();
+  explicit TBoxWatcher(TWhileUp whileUp);
   ~TBoxWatcher();
   TBoxWatcher(const TBoxWatcher&) = delete;
   TBoxWatcher& operator=(const TBoxWatcher&) = delete;
@@ -34,6 +39,7 @@ public:
 private:
   void Watch();
 
+  TWhileUp whileUp_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<TBoxSeen> seen_;

@@ -1,0 +1,274 @@
+// Saves killed midway. The parent starts this program again as a child that
+// saves one kind of file in a loop, each save a new generation of it, and
+// ends the child with TerminateProcess at a random moment during the saves.
+// Each file of generation g has known bytes; after the kill the file must
+// hold exactly the generation before the save in progress (old) or the one
+// it was writing (new). The parent then saves once itself, after which
+// nothing but the file may be left in the folder.
+//
+//   kill_mid_save KIND KILLS [SEED]      KIND: settings, settings16 or list
+//   kill_mid_save --child KIND FOLDER ENTRIES GENERATION
+//
+// Prints the counts; exits 1 when a file was damaged or something was left.
+
+#include "IniFile.h"
+#include "ModList.h"
+#include "Settings.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The file of one kind and generation.
+struct TKind {
+  std::string Name;
+  int Entries = 0; // list: how many entries the file holds
+
+  std::string FileName() const { return Name == "list" ? "mods.cfg" : "config.ini"; }
+
+  TSettings SettingsOf(unsigned g) const {
+    TSettings s;
+    s.HLPath = "C:\\Games\\Half-Life " + std::to_string(g) + "\\hl.exe";
+    s.Hide = g % 2 != 0;
+    s.Autorun = (g / 2) % 2 != 0;
+    s.Page = static_cast<int>(g % 4);
+    return s;
+  }
+
+  // The list file's entry k as generation g leaves it: the last save that
+  // touched it was the largest g' <= g with g' % Entries == k.
+  unsigned VersionOf(int k, unsigned g) const {
+    if (g < static_cast<unsigned>(k) || g == 0) return 0;
+    return g - (g - static_cast<unsigned>(k)) % static_cast<unsigned>(Entries);
+  }
+  TModInfo ModOf(int k, unsigned version) const {
+    const std::string folder = "mod" + std::to_string(k);
+    return {"Mod " + std::to_string(k), std::to_string(version), folder,
+            "C:\\Games\\Half-Life\\" + folder + "\\game" + std::to_string(version) + ".ico"};
+  }
+
+  std::string Bytes(unsigned g) const {
+    std::string text;
+    if (Name == "list") {
+      for (int k = 0; k < Entries; ++k) {
+        const TModInfo m = ModOf(k, VersionOf(k, g));
+        text += "[" + m.Name + "]\r\nmodpath=" + m.Folder + "\r\nmodversion=" + m.Version + "\r\nmodicon=" + m.IconFile +
+                "\r\n";
+      }
+      return text;
+    }
+    const TSettings s = SettingsOf(g);
+    text = "; kept by every save\r\n[Settings]\r\nHLPath=" + s.HLPath + "\r\nHide=" + (s.Hide ? "1" : "0") +
+           "\r\nAutorun=" + (s.Autorun ? "1" : "0") + "\r\npage=" + std::to_string(s.Page) +
+           "\r\n[Other]\r\nkey=value\r\n";
+    if (Name != "settings16") return text;
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) {
+      bytes.push_back(c);
+      bytes.push_back('\0');
+    }
+    return bytes;
+  }
+
+  // One save, as the program makes it, from generation g - 1 to g.
+  void Save(const std::string& path, unsigned g) const {
+    if (Name == "list") {
+      const int k = static_cast<int>(g % static_cast<unsigned>(Entries));
+      SaveModToFile(path, ModOf(k, g));
+    } else {
+      SaveSettings(path, SettingsOf(g));
+    }
+  }
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::string data;
+  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) data.append(buffer, got);
+  CloseHandle(h);
+  return data;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(2);
+  }
+  CloseHandle(h);
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// The child: saves generation after generation, telling the parent through
+// its standard output which generation each save is writing.
+int Child(const TKind& kind, const std::string& folder, unsigned g) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const std::string path = folder + kind.FileName();
+  for (;; ++g) {
+    DWORD put = 0;
+    WriteFile(out, &g, sizeof g, &put, nullptr);
+    kind.Save(path, g);
+  }
+}
+
+struct TRandom {
+  unsigned long long State;
+  unsigned Next(unsigned bound) {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((State >> 33) % bound);
+  }
+};
+
+int Parent(TKind kind, int kills, unsigned long long seed) {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder =
+      std::string(temp) + "orvanta-kill-" + kind.Name + "-" + std::to_string(GetCurrentProcessId()) + "\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + kind.FileName();
+
+  TRandom random{seed};
+  int counts[3] = {0, 0, 0}; // old, new, damaged
+  int leftBeside = 0, tempsAfterKill = 0;
+  unsigned g = 0;
+  int entriesMin = 1 << 30, entriesMax = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    if (kind.Name == "list" && kill % 50 == 0) {
+      // A list of 100 to 1000 entries, changed every 50 kills.
+      kind.Entries = 100 + static_cast<int>(random.Next(901));
+      g = 0;
+      WriteBytes(path, kind.Bytes(0));
+    } else if (kill == 0) {
+      WriteBytes(path, kind.Bytes(0));
+    }
+    entriesMin = std::min(entriesMin, kind.Entries);
+    entriesMax = std::max(entriesMax, kind.Entries);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 16);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + std::string(exe) + "\" --child " + kind.Name + " \"" + folder + "\" " +
+                          std::to_string(kind.Entries) + " " + std::to_string(g + 1);
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+      std::fprintf(stderr, "cannot start the child: %lu\n", GetLastError());
+      return 2;
+    }
+    CloseHandle(writeEnd);
+
+    // Wait for the first save to begin, then let it run a random while:
+    // from at once to several saves later.
+    unsigned started = 0;
+    DWORD got = 0;
+    if (!ReadFile(readEnd, &started, sizeof started, &got, nullptr) || got != sizeof started) {
+      std::fprintf(stderr, "the child ended before saving\n");
+      return 2;
+    }
+    const unsigned waitMicro = random.Next(kind.Name == "list" ? 40000 : 15000);
+    LARGE_INTEGER frequency, begin, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&begin);
+    do {
+      if (waitMicro > 2000) Sleep(1);
+      QueryPerformanceCounter(&now);
+    } while ((now.QuadPart - begin.QuadPart) * 1000000 / frequency.QuadPart < waitMicro);
+    TerminateProcess(pi.hProcess, 9);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+
+    // The last generation the child began to write.
+    unsigned saving = started;
+    for (;;) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) || available < sizeof saving) break;
+      if (!ReadFile(readEnd, &saving, sizeof saving, &got, nullptr) || got != sizeof saving) break;
+    }
+    CloseHandle(readEnd);
+
+    const std::string bytes = ReadBytes(path);
+    if (bytes == kind.Bytes(saving - 1)) {
+      ++counts[0];
+      g = saving - 1;
+    } else if (bytes == kind.Bytes(saving)) {
+      ++counts[1];
+      g = saving;
+    } else {
+      ++counts[2];
+      const std::string keep = folder + "..\\orvanta-damaged-" + kind.Name + "-" + std::to_string(kill);
+      WriteBytes(keep, bytes);
+      std::fprintf(stderr, "kill %d: damaged file while saving generation %u, kept as %s\n", kill, saving,
+                   keep.c_str());
+      g = saving;
+      WriteBytes(path, kind.Bytes(g));
+    }
+    if (FolderNames(folder).size() > 1) ++tempsAfterKill;
+
+    // The next save removes what the killed one left.
+    ++g;
+    kind.Save(path, g);
+    const std::vector<std::string> names = FolderNames(folder);
+    if (names.size() != 1 || ReadBytes(path) != kind.Bytes(g)) {
+      ++leftBeside;
+      std::fprintf(stderr, "kill %d: after the next save the folder holds %zu files\n", kill, names.size());
+    }
+  }
+
+  for (const std::string& name : FolderNames(folder)) DeleteFileA((folder + name).c_str());
+  RemoveDirectoryA(folder.c_str());
+  std::printf("%-10s kills %d: old %d, new %d, damaged %d; a temporary file beside it after %d kills, "
+              "left after the next save %d",
+              kind.Name.c_str(), kills, counts[0], counts[1], counts[2], tempsAfterKill, leftBeside);
+  if (kind.Name == "list") std::printf(" (lists of %d to %d entries)", entriesMin, entriesMax);
+  std::printf("\n");
+  return counts[2] == 0 && leftBeside == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--child") {
+    TKind kind{argv[2], std::atoi(argv[4])};
+    return Child(kind, argv[3], static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)));
+  }
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kill_mid_save settings|settings16|list KILLS [SEED]\n");
+    return 2;
+  }
+  TKind kind{argv[1], 0};
+  if (kind.Name != "settings" && kind.Name != "settings16" && kind.Name != "list") return 2;
+  const unsigned long long seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : GetTickCount();
+  return Parent(kind, std::atoi(argv[2]), seed);
+}
