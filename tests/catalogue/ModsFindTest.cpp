@@ -343,8 +343,9 @@ TEST(ModsFind, ARefusedListFileWriteStopsTheScanWithoutASummary) {
   MakeMod(g.Game + "examplemod", "Example Mod");
   SaveModToFile(g.ListPath, {"Old Mod", "1", "oldmod", g.GamePath});
   const std::string before = TTempFolder::ReadFile(g.ListPath);
-  // Open in another program that lets nobody replace it.
-  const TOpenFile open(g.ListPath, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  // Open in another program that lets nobody write it (one that shares
+  // writing but not deletion is written in place).
+  const TOpenFile open(g.ListPath, FILE_SHARE_READ);
 
   TEntries entries{"Half-Life", "Old Mod"};
   TRecorder recorder;

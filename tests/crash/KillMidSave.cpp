@@ -180,7 +180,9 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi{};
-    std::string command = "\"" + std::string(exe) + "\" --child " + kind.Name + " \"" + folder + "\" " +
+    // The folder without its last backslash, which would escape the quote.
+    std::string command = "\"" + std::string(exe) + "\" --child " + kind.Name + " \"" +
+                          folder.substr(0, folder.size() - 1) + "\" " +
                           std::to_string(kind.Entries) + " " + std::to_string(g + 1);
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
       std::fprintf(stderr, "cannot start the child: %lu\n", GetLastError());
@@ -261,7 +263,7 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
 int main(int argc, char** argv) {
   if (argc == 6 && std::string(argv[1]) == "--child") {
     TKind kind{argv[2], std::atoi(argv[4])};
-    return Child(kind, argv[3], static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)));
+    return Child(kind, std::string(argv[3]) + "\\", static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)));
   }
   if (argc < 3) {
     std::fprintf(stderr, "usage: kill_mid_save settings|settings16|list KILLS [SEED]\n");
