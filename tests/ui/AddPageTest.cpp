@@ -504,37 +504,49 @@ TEST_F(AddPageTest, ANameWithEdgeTabsIsOneEntryForTheScanAndTheAddButton) {
   EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
 }
 
-// A hostile descriptor's name of 100,000 characters goes through the scan,
-// a second scan, the pick and the add button, selection and removal.
-TEST_F(AddPageTest, AVeryLongNameIsScannedPickedSelectedAndRemoved) {
-  const std::string name(100000, 'L');
-  Mod(game + "longmod", "game \"" + name + "\"\r\nversion \"1\"\r\n");
+// Names from a little over 500 characters up to a hostile descriptor's
+// 100,000 go through the scan, a second scan, the pick and the add button,
+// selection and removal.
+TEST_F(AddPageTest, VeryLongNamesAreScannedPickedSelectedAndRemoved) {
+  const size_t lengths[] = {520, 600, 1000, 4000, 100000};
+  std::vector<std::string> names;
+  for (const size_t length : lengths) {
+    names.push_back(std::string(length - 5, 'L') + std::to_string(10000 + length % 10000).substr(0, 5));
+    Mod(game + "long" + std::to_string(length), "game \"" + names.back() + "\"\r\nversion \"1\"\r\n");
+  }
   Start(gamePath);
-  for (const char* summary : {"Добавлено 3 модификаций", "Добавлено 0 модификаций"}) {
+  for (const std::string& summary : {"Добавлено " + std::to_string(2 + names.size()) + " модификаций",
+                                    std::string("Добавлено 0 модификаций")}) {
     TBoxWatcher boxes;
     Click(form->Button4);
     const auto seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].Text, summary);
   }
-  TEntries listed = Listed();
-  ASSERT_EQ(listed.size(), 4u);
-  const auto at = std::find(listed.begin(), listed.end(), name);
-  ASSERT_NE(at, listed.end());
-  const int index = static_cast<int>(at - listed.begin());
+  for (const std::string& name : names) {
+    const TEntries listed = Listed();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << name.size();
+  }
+  EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
 
-  EXPECT_TRUE(Pick(game + "longmod").empty());
-  EXPECT_EQ(form->Label3->Caption(), name);
+  const std::string& longest = names.back();
+  EXPECT_TRUE(Pick(game + "long100000").empty());
+  EXPECT_EQ(form->Label3->Caption(), longest);
   Click(form->Button6);
-  EXPECT_EQ(Listed().size(), 4u) << "already listed";
+  EXPECT_EQ(Listed().size(), 3 + names.size()) << "already listed";
 
-  SelectEntry(index);
-  EXPECT_EQ(form->ComboBox1->Text(), name);
-  EXPECT_EQ(form->LabeledEdit3->Text(), " -game longmod");
-  Click(form->Button7);
-  listed = Listed();
-  EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 0);
-  EXPECT_EQ(LoadModList(folder / "mods.cfg"), listed);
+  for (size_t i = 0; i < names.size(); ++i) {
+    TEntries listed = Listed();
+    const int index = static_cast<int>(std::find(listed.begin(), listed.end(), names[i]) - listed.begin());
+    SelectEntry(index);
+    EXPECT_EQ(form->ComboBox1->Text(), names[i]);
+    EXPECT_EQ(form->LabeledEdit3->Text(), " -game long" + std::to_string(lengths[i]));
+    Click(form->Button7);
+    listed = Listed();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), names[i]), 0);
+    EXPECT_EQ(LoadModList(folder / "mods.cfg"), listed);
+  }
+  EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike", "Day of Defeat"}));
 }
 
 } // namespace
