@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
-void Check(bool condition) {
-  if (!condition) abort();
+void CheckAt(bool condition, int line) {
+  if (condition) return;
+  fprintf(stderr, "IniFuzz: the check of line %d failed\n", line);
+  abort();
 }
+#define Check(condition) CheckAt(condition, __LINE__)
 
 // Text that Windows writes and reads back unchanged in that place.
 std::string WellFormed(FuzzedDataProvider& in, size_t maxLength, const char* forbidden, bool mayBeEmpty) {
@@ -101,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // What a save would write reads back as the same text.
+  // What a save would write reads back as the same text. (An ANSI file whose
+  // first line was erased may begin with the bytes FF FE; it then reads as
+  // UTF-16 next time, as Windows would read it too.)
+  const std::string& text = ini.Text();
+  if (!ini.IsUtf16() && text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') return 0;
   const TIniFile reread("fuzz.ini", ini.FileBytes());
   Check(reread.Text() == ini.Text());
   Check(reread.IsUtf16() == ini.IsUtf16());
