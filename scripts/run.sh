@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Orvanta under Wine inside
-# Wine's virtual desktop. With no display it starts a virtual one, lets the
-# program come up, saves a screenshot and says where.
+# Wine's virtual desktop. With no display it starts a virtual one, waits for
+# the program's window (setting Wine up on the first run included), saves a
+# screenshot once the window is drawn and says where; it fails with a clear
+# message when the window never comes.
 # The program keeps its config.ini and mods.cfg beside the copy it runs, in
 # build/win64/run/.
 set -euo pipefail
@@ -23,13 +25,49 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$wine" explorer /desktop=Orvanta,800x600 "$program/Orvanta.exe"
 fi
 
-Xvfb :99 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:99
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-"$wine" explorer /desktop=Orvanta,800x600 "$program/Orvanta.exe" >/dev/null 2>&1 &
-sleep 8
+# No display: a virtual screen of our own, and a screenshot once the window
+# is up and drawn.
+source scripts/virtual-screen.sh
+start_virtual_screen
+trap 'wineserver -k >/dev/null 2>&1 || true; stop_virtual_screen' EXIT
+log=$program/wine.log
+: >"$log"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Setting up Wine for the first time (this takes a minute)..."
+  "$wine" wineboot -i >>"$log" 2>&1 || true
+fi
+"$wine" explorer /desktop=Orvanta,800x600 "$program/Orvanta.exe" >>"$log" 2>&1 &
+
+# The colour of one pixel of the screen.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1; }
+# The window sits in the middle of the 800 x 600 desktop: it is there when
+# the middle is no longer the desktop's own colour (at its top left corner).
+window_up() {
+  local middle corner
+  middle=$(pixel 400 300)
+  corner=$(pixel 5 5)
+  [ -n "$middle" ] && [ -n "$corner" ] && [ "$middle" != "$corner" ]
+}
+frame() { import -window root -crop 800x600+0+0 -depth 8 rgb:- 2>/dev/null | md5sum; }
+
+limit=${ORVANTA_WINDOW_WAIT:-300}
+start=$SECONDS
+until window_up; do
+  if [ $((SECONDS - start)) -ge "$limit" ]; then
+    echo "Orvanta's window did not appear within $limit s. Wine's output is in $log." >&2
+    exit 1
+  fi
+  sleep 1
+done
+# Drawn: two looks in a row, a second apart, are alike (up to 30 s more).
+previous=$(frame)
+for _ in $(seq 1 30); do
+  sleep 1
+  current=$(frame)
+  [ "$current" = "$previous" ] && break
+  previous=$current
+done
 shot=$ROOT/build/win64/run/screenshot.png
 import -window root -crop 800x600+0+0 "$shot"
-echo "No display here: Orvanta ran on a virtual screen. Screenshot: $shot"
+echo "No display here: Orvanta ran on a virtual screen. Its window came up after $((SECONDS - start)) s."
+echo "Screenshot: $shot"

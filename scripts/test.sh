@@ -21,22 +21,14 @@ ctest --preset native -j "$jobs"
 echo "== test win64 (Wine)"
 export LC_ALL=ru_RU.UTF-8
 prefix=$PWD/build/win64/wineprefix
+source scripts/virtual-screen.sh
 cleanup() {
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+  stop_virtual_screen
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  # A virtual screen for the window tests; the first free display number.
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  sleep 1
-fi
+# A virtual screen for the window tests, unless there is a display already.
+[ -n "${DISPLAY:-}" ] || start_virtual_screen
 ctest --preset win64 -j "$jobs"
 
 echo "== saves killed midway (about 50 kills of each file kind)"
@@ -55,6 +47,17 @@ for script in tests/e2e/*.sh; do
   case "$(basename "$script" .sh)" in common | launch | tray | terminal | add) continue ;; esac
   bash "$script"
 done
+
+echo "== the README's run command, as on a machine with no display"
+env -u DISPLAY bash scripts/run.sh
+# The screenshot must show the window: run.sh has found it on the screen, and
+# the picture is more than one flat colour.
+colours=$(convert build/win64/run/screenshot.png -format %k info:)
+if [ "$colours" -lt 16 ]; then
+  echo "The run's screenshot shows no window (only $colours colours)." >&2
+  exit 1
+fi
+echo "The run's screenshot shows the window ($colours colours)."
 
 WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 bash scripts/test32.sh

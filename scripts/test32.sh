@@ -20,22 +20,14 @@ cmake --build --preset win32 -j "$jobs"
 echo "== test win32 (32-bit Wine under qemu)"
 export LC_ALL=ru_RU.UTF-8
 prefix=$ROOT/build/win32/wineprefix
+source scripts/virtual-screen.sh
 cleanup() {
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" >/dev/null 2>&1 || true
+  stop_virtual_screen
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  # A virtual screen for the window tests; the first free display number.
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  sleep 1
-fi
+# A virtual screen for the window tests, unless there is a display already.
+[ -n "${DISPLAY:-}" ] || start_virtual_screen
 ctest --preset win32 -j "$jobs"
 # Faults in a 32-bit program must reach it as Windows raises them (a wrong
 # trap number from qemu would make the program spin or die).

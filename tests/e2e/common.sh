@@ -16,21 +16,15 @@ fail() { echo "e2e: FAILED: $*" >&2; exit 1; }
 
 # A virtual screen of our own, always: on a shared one another program's
 # window could take the keys we type.
+source "$ROOT/scripts/virtual-screen.sh"
 start_screen() {
-  for n in $(seq 150 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    break
-  done
-  sleep 1
+  start_virtual_screen
   [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1
 }
 
 stop_all() {
   wineserver -k >/dev/null 2>&1 || true
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
+  stop_virtual_screen
 }
 
 # The program in Wine's virtual desktop (800 x 600 at the screen's top left).

@@ -1,0 +1,39 @@
+# A virtual X screen of our own, for the window tests, the end-to-end
+# scripts and the run script. Source it, then:
+#   start_virtual_screen [WIDTHxHEIGHT]   sets DISPLAY and VIRTUAL_SCREEN_PID
+#   stop_virtual_screen                   ends it (safe to call twice)
+# The server picks a free display number itself and says which once it
+# accepts connections, so nothing waits a fixed time or races another
+# screen started at the same moment.
+
+start_virtual_screen() {
+  local size=${1:-1024x768} ready
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+  VIRTUAL_SCREEN_PID=$!
+  local tries
+  for tries in $(seq 1 300); do
+    [ -s "$ready" ] && break
+    if ! kill -0 "$VIRTUAL_SCREEN_PID" 2>/dev/null; then
+      rm -f "$ready"
+      echo "virtual screen: Xvfb did not start (is the xvfb package installed?)" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  if ! [ -s "$ready" ]; then
+    rm -f "$ready"
+    echo "virtual screen: Xvfb gave no display number within 30 s" >&2
+    return 1
+  fi
+  export DISPLAY=":$(tr -dc '0-9' <"$ready")"
+  rm -f "$ready"
+}
+
+stop_virtual_screen() {
+  if [ -n "${VIRTUAL_SCREEN_PID:-}" ]; then
+    kill "$VIRTUAL_SCREEN_PID" >/dev/null 2>&1 || true
+    wait "$VIRTUAL_SCREEN_PID" 2>/dev/null || true
+    VIRTUAL_SCREEN_PID=
+  fi
+}
