@@ -47,7 +47,15 @@ void TLink::ApplyLinkFont() {
 }
 
 void TLink::FollowLink() {
-  FireEvent(OnLink, this);
+  // A handler that fails has had its error report; nothing is opened then.
+  if (OnLink) {
+    bool handled = false;
+    Application().Guard([&] {
+      OnLink(this);
+      handled = true;
+    });
+    if (!handled) return;
+  }
   const std::string target = LinkStyle == lsEmail ? "mailto:" + address_ : address_;
   // The shell's answer is not looked at: a link that cannot be opened just
   // does nothing.

@@ -36,7 +36,7 @@ public:
   void SetClickedFont(const TFont& font);
 
   // Raised by a click, before the address is opened; it may change the
-  // address or the style for this click.
+  // address or the style for this click. When it throws, nothing is opened.
   TNotifyEvent OnLink;
 
   // Copies the font of the current state into the label's display font.

@@ -4,13 +4,16 @@
 // "mailto:" and of a scheme of their own, and it records what it was given.
 
 #include "Application.h"
+#include "BoxWatcher.h"
 #include "Form.h"
 #include "Link.h"
+#include "RealInput.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -205,6 +208,39 @@ TEST_F(LinkTest, OnLinkRunsFirstAndMayChangeWhatIsOpened) {
   link->OnLink = [&](TObject*) { link->SetAddress("team@orvanta.example"); };
   Mouse(WM_LBUTTONUP);
   EXPECT_EQ(handlers.WaitForArgument(), "mailto:team@orvanta.example");
+}
+
+TEST_F(LinkTest, AnOnLinkThatFailsOpensNothing) {
+  TTempFolder folder;
+  THandlers handlers(folder);
+  TBoxWatcher boxes;
+  link->SetAddress(std::string(kScheme) + ":failed");
+  link->OnLink = [&](TObject*) { throw std::runtime_error("No way"); };
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP);
+  // The next click opens its address; had the failed one opened its own,
+  // that would have come first.
+  link->SetAddress(std::string(kScheme) + ":next");
+  link->OnLink = nullptr;
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP);
+  EXPECT_EQ(handlers.WaitForArgument(), std::string(kScheme) + ":next");
+  const auto seen = boxes.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Text, "No way.");
+}
+
+TEST_F(LinkTest, TheHoverEndsWhenTheRealPointerMovesAway) {
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+  RealInput::MoveTo(RealInput::CentreOf(link->Handle()));
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
+  EXPECT_EQ(link->Font()->Color(), clBlue);
+  RECT frame;
+  GetWindowRect(form->Handle(), &frame);
+  // Away from the link, and from the window.
+  RealInput::MoveTo({frame.right + 40, frame.bottom + 40});
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); })) << "no leave notification came";
+  EXPECT_EQ(link->Font()->Color(), clNavy);
 }
 
 } // namespace
