@@ -4,6 +4,7 @@
 #include "Form.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 
@@ -13,6 +14,9 @@ TApplication& Application() {
 }
 
 TApplication::TApplication() : TComponent(nullptr) {
+  // COM on the window thread, single-threaded, as the shell's handlers of
+  // addresses and the folder dialog expect.
+  comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -30,6 +34,7 @@ TApplication::TApplication() : TComponent(nullptr) {
 TApplication::~TApplication() {
   DestroyForms();
   if (handle_) DestroyWindow(handle_);
+  if (comInitialised_) CoUninitialize();
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -69,11 +74,11 @@ void TApplication::AddForm(TForm* form) {
 void TApplication::Run() {
   terminated_ = false;
   if (mainForm_ && ShowMainForm) mainForm_->Show();
+  // Until WM_QUIT is taken from the queue: left there, it would close the
+  // first message box of the program's end (a failed save) at once.
   MSG message;
-  while (!terminated_) {
-    if (GetMessageA(&message, nullptr, 0, 0) <= 0) break;
-    ProcessMessage(message);
-  }
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) ProcessMessage(message);
+  terminated_ = true;
   DestroyForms();
 }
 
@@ -81,6 +86,14 @@ void TApplication::Terminate() {
   if (terminated_) return;
   terminated_ = true;
   PostQuitMessage(0);
+}
+
+void TApplication::EndSession() {
+  Terminate();
+  std::vector<TForm*> forms = forms_;
+  // The main form last, as DestroyForms has it.
+  std::stable_partition(forms.begin(), forms.end(), [this](TForm* form) { return form != mainForm_; });
+  for (TForm* form : forms) form->BeforeDestruction();
 }
 
 void TApplication::ProcessMessages() {
@@ -114,6 +127,14 @@ int TApplication::MessageDialog(const std::string& text, const std::string& capt
 void TApplication::ShowMessage(const std::string& text) { MessageDialog(text, Title(), MB_OK); }
 
 void TApplication::HandleException(const std::string& message) {
+  // One report at a time: a handler that throws again while the box is up
+  // (on a timer, or on a message that comes again) adds no box under it.
+  if (reporting_) return;
+  reporting_ = true;
+  struct TReset {
+    bool& flag;
+    ~TReset() { flag = false; }
+  } reset{reporting_};
   std::string text = message;
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
   MessageDialog(text, Title(), MB_OK | MB_ICONERROR);

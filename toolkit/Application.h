@@ -44,6 +44,10 @@ public:
   // loop until the main form closes; then destroys the forms.
   void Run();
   void Terminate();
+  // The session ends (log-off, shut-down): the program ends as if its main
+  // form closed, and the forms' OnDestroy run at once, the main form's last,
+  // as nothing may run after this returns. Their windows go later, if at all.
+  void EndSession();
   bool Terminated() const { return terminated_; }
   // Handles the messages waiting in the queue, then returns.
   void ProcessMessages();
@@ -70,6 +74,7 @@ public:
   }
   // The default error report: the text, with a full stop added when its last
   // character sorts after '.', captioned with the title, error icon, OK.
+  // While one report is showing, further errors show none.
   void HandleException(const std::string& message);
 
   // Destroys every form, each after its OnDestroy, the main form last.
@@ -85,6 +90,8 @@ private:
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
   bool terminated_ = false;
+  bool reporting_ = false;      // an error report is showing
+  bool comInitialised_ = false; // CoInitializeEx succeeded here
 };
 
 // The program's one application object.

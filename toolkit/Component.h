@@ -48,6 +48,11 @@ public:
   // Destroys an owned component at once.
   void Free(TComponent* component);
 
+  // A control's window goes here, while the whole object still exists: the
+  // owner calls it before freeing the component, so the messages of the
+  // window's end reach handlers whose objects are all still there.
+  virtual void DestroyHandle() {}
+
   std::string Name;
 
 private:

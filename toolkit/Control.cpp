@@ -13,15 +13,34 @@ constexpr const char* kControlProperty = "Orvanta.Control";
 
 TControl::TControl(TComponent* owner, TControl* parent) : TComponent(owner), parent_(parent) {}
 
-TControl::~TControl() {
+TControl::~TControl() { DestroyHandle(); }
+
+void TControl::DestroyHandle() {
+  // WM_NCDESTROY clears handle_; the children's windows go with this one.
   if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
+}
+
+// The class procedure of our own windows. The control rides in as the
+// creation parameter and is attached at WM_NCCREATE, the first message that
+// carries it, so that WM_CREATE and the first WM_SIZE already reach it.
+LRESULT CALLBACK TControl::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    if (auto* control = static_cast<TControl*>(create->lpCreateParams)) {
+      control->handle_ = window;
+      control->Subclass(window);
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 const char* OwnWindowClass() {
   static const char* const name = [] {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
+    // CS_DBLCLKS: a second press in quick succession comes as a double click.
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = TControl::OwnWindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -39,11 +58,17 @@ void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, c
     style |= WS_CHILD;
   else
     parentWindow = ownerWindow;
-  handle_ = CreateWindowExA(exStyle, className, text.c_str(), style, left, top, width, height, parentWindow,
-                            nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (!handle_) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
+  // Our own class attaches the control at WM_NCCREATE (OwnWindowProc); the
+  // system's classes are subclassed once the window exists.
+  const bool own = className == OwnWindowClass();
   visible_ = (style & WS_VISIBLE) != 0;
-  Subclass(handle_);
+  HWND window = CreateWindowExA(exStyle, className, text.c_str(), style, left, top, width, height, parentWindow,
+                                nullptr, GetModuleHandleA(nullptr), own ? this : nullptr);
+  if (!window) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
+  if (!own) {
+    handle_ = window;
+    Subclass(handle_);
+  }
   ApplyFont();
 }
 
@@ -84,7 +109,28 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
-bool TControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (!PaintsItself) return false;
+  switch (message) {
+  case WM_PAINT: {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(handle_, &ps);
+    Paint(dc);
+    EndPaint(handle_, &ps);
+    result = 0;
+    return true;
+  }
+  case WM_PRINTCLIENT:
+    Paint(reinterpret_cast<HDC>(wParam));
+    result = 0;
+    return true;
+  case WM_ERASEBKGND:
+    result = 1; // Paint fills the background
+    return true;
+  default:
+    return false;
+  }
+}
 
 LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefSubclassProc(handle_, message, wParam, lParam);
@@ -225,7 +271,7 @@ TFont* TControl::Font() {
       while (p && !p->font_) p = p->parent_;
       if (p) font_->Assign(*p->font_);
     }
-    font_->OnChange = [this](TObject*) { FontChanged(); };
+    font_->OnChange = [this](TObject*) { NotifyFontChange(); };
   }
   return font_.get();
 }
@@ -243,6 +289,16 @@ COLORREF TControl::FontColor() const {
 }
 
 void TControl::ApplyFont() { SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE); }
+
+void TControl::NotifyFontChange() {
+  FontChanged();
+  // The children that have no font of their own show this one.
+  for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    TControl* control = FromHandle(child);
+    if (control && control->handle_ == child && control->parent_ == this && !control->font_)
+      control->NotifyFontChange();
+  }
+}
 
 void TControl::FontChanged() {
   ApplyFont();

@@ -2,6 +2,8 @@
 // TControl: the one base of every windowed control. It owns its window,
 // subclassed with SetWindowSubclass (the control rides in the reference
 // data) and marked with a window property that leads back to the control.
+// Windows of our own class are attached at WM_NCCREATE; windows of the
+// system's classes right after they are created.
 //
 // A parent hands the notifications it receives (WM_COMMAND with a control
 // handle, WM_NOTIFY, WM_CTLCOLOR*) back to the control that sent them; see
@@ -17,6 +19,7 @@ class TControl : public TComponent {
 public:
   TControl(TComponent* owner, TControl* parent);
   ~TControl() override;
+  void DestroyHandle() override;
 
   HWND Handle() const { return handle_; }
   TControl* Parent() const { return parent_; }
@@ -79,9 +82,20 @@ protected:
   LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
   // Subclass another window (such as a combo box's edit field) for this control.
   void Subclass(HWND window);
+  // The font has changed: this control and the children that inherit it
+  // take the new one.
   virtual void FontChanged();
+  // Kinds that draw themselves set PaintsItself in their constructor and
+  // draw in Paint: WM_PAINT and WM_PRINTCLIENT call it, and WM_ERASEBKGND
+  // leaves the background to it.
+  virtual void Paint(HDC /*dc*/) {}
+  bool PaintsItself = false;
+
+public:
+  static LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+  void NotifyFontChange();
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR data);
 

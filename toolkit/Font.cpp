@@ -1,5 +1,7 @@
 #include "Font.h"
 
+#include <utility>
+
 TFont::TFont(std::string name, int height) : name_(std::move(name)), height_(height) {}
 
 TFont::~TFont() {
@@ -7,11 +9,12 @@ TFont::~TFont() {
 }
 
 void TFont::Changed(bool shapeChanged) {
-  if (shapeChanged && handle_) {
-    DeleteObject(handle_);
-    handle_ = nullptr;
-  }
+  // The windows that show the old font are given the new one first (by
+  // OnChange); only then does the old one go.
+  HFONT old = nullptr;
+  if (shapeChanged) std::swap(old, handle_);
   FireEvent(OnChange, this);
+  if (old) DeleteObject(old);
 }
 
 void TFont::SetName(const std::string& name) {

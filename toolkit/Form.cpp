@@ -74,7 +74,12 @@ TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int
   }
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  // The window goes before its icons.
+  DestroyHandle();
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
+}
 
 TForm* TForm::FromWindow(HWND window) {
   return dynamic_cast<TForm*>(TControl::FromHandle(GetAncestor(window, GA_ROOT)));
@@ -83,6 +88,20 @@ TForm* TForm::FromWindow(HWND window) {
 void TForm::SetIcon(HICON icon) {
   SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+void TForm::SetIconFromResource(HINSTANCE instance, LPCSTR name) {
+  const auto load = [&](int width, int height) {
+    return static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+  };
+  HICON bigIcon = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  HICON smallIcon = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+  SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
+  bigIcon_ = bigIcon;
+  smallIcon_ = smallIcon;
 }
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
@@ -261,6 +280,15 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     } else {
       Hide();
     }
+    result = 0;
+    return true;
+  case WM_QUERYENDSESSION:
+    result = TRUE; // the program never holds up a log-off or a shut-down
+    return true;
+  case WM_ENDSESSION:
+    // The session ends: once the main form answers, the program may be
+    // stopped at any moment, so its end runs now.
+    if (wParam && Application().MainForm() == this) Application().EndSession();
     result = 0;
     return true;
   case WM_COMMAND:

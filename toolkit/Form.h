@@ -49,6 +49,9 @@ public:
   std::string Caption() const { return Text(); }
   void SetCaption(const std::string& caption) { SetText(caption); }
   void SetIcon(HICON icon);
+  // The big and the small icon from an icon resource, each at the size the
+  // system uses for it (SM_CXICON, SM_CXSMICON). The form keeps them.
+  void SetIconFromResource(HINSTANCE instance, LPCSTR name);
   void SetBorderIcons(TBorderIcons icons);
 
   void Show();
@@ -103,6 +106,8 @@ private:
   void BringModalToFront();
 
   bool destroyed_ = false;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
 };

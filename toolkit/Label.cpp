@@ -5,6 +5,7 @@
 TCustomLabel::TCustomLabel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                            const std::string& caption)
     : TControl(owner, parent) {
+  PaintsItself = true;
   CreateHandle(OwnWindowClass(), WS_VISIBLE, 0, caption, left, top, width, height);
   AdjustSize();
 }
@@ -61,25 +62,14 @@ void TCustomLabel::Paint(HDC dc) {
   SelectObject(dc, old);
 }
 
-bool TCustomLabel::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool TCustomLabel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
-  case WM_PAINT: {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Handle(), &ps);
-    Paint(dc);
-    EndPaint(Handle(), &ps);
-    result = 0;
-    return true;
-  }
-  case WM_ERASEBKGND:
-    result = 1; // Paint fills the background
-    return true;
   case WM_SETCURSOR:
     if (!cursor_) return false;
     ::SetCursor(cursor_);
     result = TRUE;
     return true;
   default:
-    return false;
+    return TControl::HandleMessage(message, wParam, lParam, result);
   }
 }

@@ -26,7 +26,7 @@ public:
 
 protected:
   void FontChanged() override;
-  virtual void Paint(HDC dc);
+  void Paint(HDC dc) override;
 
 private:
   void AdjustSize();

@@ -5,6 +5,7 @@
 TPanel::TPanel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                const std::string& caption)
     : TControl(owner, parent) {
+  PaintsItself = true;
   // WS_EX_CONTROLPARENT: the dialog manager tabs into its controls.
   CreateHandle(OwnWindowClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, caption, left, top, width,
                height);
@@ -28,27 +29,12 @@ void TPanel::Paint(HDC dc) {
 
 bool TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
-  case WM_PAINT: {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Handle(), &ps);
-    Paint(dc);
-    EndPaint(Handle(), &ps);
-    result = 0;
-    return true;
-  }
-  case WM_PRINTCLIENT:
-    Paint(reinterpret_cast<HDC>(wParam));
-    result = 0;
-    return true;
-  case WM_ERASEBKGND:
-    result = 1; // Paint fills the background
-    return true;
   case WM_SETTEXT:
     // The default procedure keeps the text but does not draw it.
     result = DefSubclassProc(Handle(), message, wParam, lParam);
     InvalidateRect(Handle(), nullptr, TRUE);
     return true;
   default:
-    return false;
+    return TControl::HandleMessage(message, wParam, lParam, result);
   }
 }

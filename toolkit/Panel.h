@@ -14,7 +14,7 @@ public:
   void SetCaption(const std::string& caption) { SetText(caption); }
 
   // Draws the panel on dc, as WM_PAINT and WM_PRINTCLIENT do.
-  void Paint(HDC dc);
+  void Paint(HDC dc) override;
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };

@@ -85,6 +85,16 @@ void TForm1::HandleTrayMessage(TMessage& message) {
   message.Result = 0;
 }
 
+void TForm1::ShowAsRunningCopy() {
+  // A box or the terminal up over the window comes to the front in its place.
+  if (!IsWindowEnabled(Handle())) {
+    SetForegroundWindow(GetLastActivePopup(Handle()));
+    return;
+  }
+  RestoreMainForm();
+  if (inTray_) DeleteTrayIcon();
+}
+
 void TForm1::N1Click(TObject*) {
   RestoreMainForm();
   DeleteTrayIcon();
@@ -102,6 +112,16 @@ bool TForm1::FormMessage(TMessage& message) {
   }
   if (message.Msg == kTrayMessage) {
     HandleTrayMessage(message);
+    return true;
+  }
+  // Log-off or shut-down: the same end as closing the window; the icon goes
+  // here, the rest in the form's own handling.
+  if (message.Msg == WM_ENDSESSION && message.WParam && inTray_) DeleteTrayIcon();
+  if (message.Msg == WM_DESTROY) UnmarkRunningCopy(Handle(), ProgramFolder());
+  // Another start of the program from this folder hands over to this one.
+  if (message.Msg == ShowRunningCopyMessage()) {
+    ShowAsRunningCopy();
+    message.Result = 0;
     return true;
   }
   // A new taskbar (the shell restarted) has lost our icon: put it back, or

@@ -25,9 +25,12 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, Texts::kTitle, kClientWidth, kC
   Name = "Form1";
   Font()->SetName("MS Sans Serif");
   Font()->SetHeight(11);
+  // The logo, shown on the launch page.
   windowIcon_ = static_cast<HICON>(
       LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WINDOW), IMAGE_ICON, 96, 96, LR_DEFAULTCOLOR));
-  SetIcon(windowIcon_);
+  // The taskbar button, Alt+Tab and the title bar: the application icon, at
+  // the two sizes the system asks for.
+  SetIconFromResource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
 
   PageControl1 = Create<TPageControl>(this, 0, 0, kClientWidth, kClientHeight);
   TabSheet1 = PageControl1->AddPage(Texts::kTabLaunch);
@@ -45,6 +48,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, Texts::kTitle, kClientWidth, kC
 
   CreateTrayMenu();
 
+  MarkRunningCopy(Handle(), ProgramFolder());
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
   OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { FormKeyDown(s, key, shift); };
   FormCreate(this);
@@ -243,10 +247,17 @@ bool EggKeyStep(int& index, WORD key, TShiftState shift) {
   return true;
 }
 
-// Key preview brings every key-down of the window here first. The key is
-// never changed: the focused control still gets it.
+// Key preview brings every key-down of the window here first. A key that
+// continues a sequence already begun (its second to eighth letter) is used
+// up, with the character it would type: Ctrl+V there pastes nothing, and the
+// last letter is not typed into the field once the terminal closes. Any
+// other key, Ctrl+V outside a begun sequence included, goes on to the
+// focused control.
 void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
-  if (!EggKeyStep(EggKeyIndex, Key, Shift)) return;
+  const int before = EggKeyIndex;
+  const bool complete = EggKeyStep(EggKeyIndex, Key, Shift);
+  if (before > 1 && (complete || EggKeyIndex == before + 1)) Key = 0;
+  if (!complete) return;
   if (Form2) {
     Form2->Timer1->SetEnabled(true);
     // The strip shows its first line from the first moment.

@@ -18,6 +18,7 @@
 #include "ModInfo.h"
 #include "ModsFind.h"
 #include "Settings.h"
+#include "SingleCopy.h"
 
 // The scan's messages, shown as message boxes over the window the user works in.
 class TScanMessageBoxes : public IScanReporter {
@@ -109,6 +110,9 @@ public:
   void N1Click(TObject* Sender);
   void N2Click(TObject* Sender);
   bool InTray() const { return inTray_; }
+  // Another start from this folder asked this copy to come to the front:
+  // the window is shown (from the tray too) and made active.
+  void ShowAsRunningCopy();
 
   // Position in the hidden key sequence.
   int EggKeyIndex = 0;

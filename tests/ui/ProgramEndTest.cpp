@@ -1,0 +1,321 @@
+// The program's start and end as a person and the system meet them: a save
+// that fails at the end, the end of the session, a second start from the
+// same folder, the icons of the taskbar, and the keys of the hidden sequence,
+// all with real input (SendInput) where a person acts.
+
+#include "Application.h"
+#include "Immutable.h"
+#include "Program.h"
+#include "RealInput.h"
+#include "TempFolder.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool TrayIconExists(HWND window) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = window;
+  data.uID = 1;
+  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+BOOL CALLBACK CollectBox(HWND window, LPARAM data) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> Boxes() {
+  std::vector<HWND> boxes;
+  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+// Waits (from a thread other than the windows') for a condition, up to 20 s.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
+  return done();
+}
+
+std::string BesideTests(const std::string& name) {
+  char exe[MAX_PATH];
+  std::string path(exe, GetModuleFileNameA(nullptr, exe, MAX_PATH));
+  return path.substr(0, path.find_last_of('\\') + 1) + name;
+}
+
+class ProgramEndTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application().SetExeName(folder / "Orvanta.exe");
+    Application().SetTitle("Orvanta");
+  }
+  void TearDown() override {
+    if (form) {
+      if (form->InTray()) form->DeleteTrayIcon();
+      Application().DestroyForms();
+    }
+  }
+  std::string Settings() const { return TTempFolder::ReadFile(folder / "config.ini"); }
+
+  TTempFolder folder;
+  TForm1* form = nullptr;
+};
+
+TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
+  if (!TImmutable::Available()) GTEST_SKIP() << "needs Wine's chattr";
+  const std::string before = "[Settings]\r\nHLPath=C:\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=2\r\n";
+  TTempFolder::WriteFile(folder / "config.ini", before);
+  TImmutable locked(folder / "config.ini");
+
+  form = StartProgram();
+  const HWND window = form->Handle();
+  std::atomic<bool> ended{false};
+  std::vector<HWND> seen;
+  std::string text;
+  bool stayed = false;
+  std::string trouble; // what went wrong on the user's side, if anything
+  std::thread user([&] {
+    // The user closes the window with Alt+F4.
+    if (!WaitFor([&] { return ended || (IsWindowVisible(window) && GetForegroundWindow() == window); })) {
+      trouble = "the window never came to the front";
+      PostMessageA(window, WM_CLOSE, 0, 0);
+    } else {
+      RealInput::Key(VK_F4, {VK_MENU});
+    }
+    // The first box that comes is left alone for a while, then answered.
+    if (!WaitFor([&] { return ended || !Boxes().empty(); })) {
+      trouble = "Alt+F4 did not end the program";
+      PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    if (!ended && !Boxes().empty()) {
+      const HWND box = Boxes().front();
+      seen.push_back(box);
+      char buffer[512] = {};
+      HWND child = nullptr;
+      while ((child = FindWindowExA(box, child, "Static", nullptr)))
+        if (GetWindowTextA(child, buffer, sizeof buffer) > 0) text = buffer;
+      Sleep(1500); // a box that closes by itself is gone by now
+      stayed = IsWindow(box) && IsWindowVisible(box);
+      // The user reads it and clicks OK.
+      if (stayed) {
+        RealInput::Click(RealInput::CentreOf(FindWindowExA(box, nullptr, "Button", nullptr)));
+        if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
+          trouble = "the click on OK did not close the box";
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+      }
+    }
+    // Any further box is noted too, until the program has ended.
+    while (!ended) {
+      for (HWND other : Boxes())
+        if (std::find(seen.begin(), seen.end(), other) == seen.end()) {
+          seen.push_back(other);
+          PostMessageA(other, WM_COMMAND, IDOK, 0);
+        }
+      Sleep(20);
+    }
+  });
+  Application().Run();
+  form = nullptr;
+  ended = true;
+  user.join();
+
+  EXPECT_EQ(trouble, "");
+  EXPECT_TRUE(stayed) << "the box closed by itself";
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_NE(text.find("config.ini"), std::string::npos) << text;
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Settings(), before);
+}
+
+TEST_F(ProgramEndTest, TheEndOfTheSessionSavesAndRemovesTheTrayIcon) {
+  TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHLPath=C:\\hl.exe\r\nHide=1\r\nAutorun=0\r\npage=2\r\n");
+  form = StartProgram();
+  Application().ProcessMessages();
+  ASSERT_TRUE(form->InTray());
+  form->LabeledEdit1->SetText("D:\\Game\\hl.exe"); // edited, not saved
+  const HWND window = form->Handle();
+  ASSERT_TRUE(TrayIconExists(window));
+
+  // What the system sends at log-off and shut-down.
+  EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+
+  // Saved by the time the window answered: the process may end any moment now.
+  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=D:\\Game\\hl.exe\r\nHide=1\r\nAutorun=0\r\npage=0\r\n");
+  EXPECT_FALSE(TrayIconExists(window));
+  EXPECT_TRUE(Application().Terminated());
+
+  // Should the system let it go on, the end runs no second save.
+  TTempFolder::WriteFile(folder / "config.ini", "marker");
+  Application().ProcessMessages();
+  Application().DestroyForms();
+  form = nullptr;
+  EXPECT_EQ(Settings(), "marker");
+}
+
+TEST_F(ProgramEndTest, ASessionEndThatIsCalledOffChangesNothing) {
+  form = StartProgram();
+  Application().ProcessMessages();
+  SendMessageA(form->Handle(), WM_QUERYENDSESSION, 0, 0);
+  SendMessageA(form->Handle(), WM_ENDSESSION, FALSE, 0);
+  Application().ProcessMessages();
+  EXPECT_FALSE(Application().Terminated());
+  EXPECT_FALSE(TTempFolder::Exists(folder / "config.ini"));
+}
+
+// Runs the real program from a folder; returns its process.
+HANDLE StartCopy(const std::string& exe) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string command = "\"" + exe + "\"";
+  if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+TEST_F(ProgramEndTest, ASecondStartFromTheFolderBringsTheRunningCopyBackFromTheTray) {
+  TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
+  form = StartProgram();
+  Application().ProcessMessages();
+  ASSERT_TRUE(form->InTray());
+  ASSERT_FALSE(IsWindowVisible(form->Handle()));
+  ASSERT_TRUE(CopyFileA(BesideTests("orvanta_program.exe").c_str(), (folder / "Orvanta.exe").c_str(), FALSE));
+
+  const HANDLE second = StartCopy(folder / "Orvanta.exe");
+  ASSERT_NE(second, nullptr);
+  // The running copy comes out of the tray; the second start ends by itself.
+  EXPECT_TRUE(RealInput::PumpUntil([&] {
+    return IsWindowVisible(form->Handle()) && WaitForSingleObject(second, 0) == WAIT_OBJECT_0;
+  }));
+  DWORD code = 1;
+  GetExitCodeProcess(second, &code);
+  EXPECT_EQ(code, 0u);
+  if (WaitForSingleObject(second, 0) != WAIT_OBJECT_0) TerminateProcess(second, 1);
+  CloseHandle(second);
+  EXPECT_FALSE(form->InTray());
+  EXPECT_FALSE(TrayIconExists(form->Handle()));
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+  EXPECT_EQ(Settings(), "[Settings]\r\nHide=1\r\npage=0\r\n") << "the second start wrote nothing";
+}
+
+TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
+  form = StartProgram();
+  Application().ProcessMessages();
+  TTempFolder other;
+  ASSERT_TRUE(CopyFileA(BesideTests("orvanta_program.exe").c_str(), (other / "Orvanta.exe").c_str(), FALSE));
+  const HANDLE copy = StartCopy(other / "Orvanta.exe");
+  ASSERT_NE(copy, nullptr);
+  HWND window = nullptr;
+  EXPECT_TRUE(RealInput::PumpUntil([&] {
+    window = FindRunningCopy(other.Path());
+    return window != nullptr || WaitForSingleObject(copy, 0) == WAIT_OBJECT_0;
+  }));
+  EXPECT_NE(window, nullptr) << "the other folder's copy did not come up";
+  EXPECT_EQ(FindRunningCopy(folder.Path()), form->Handle());
+  if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(copy, 30000) != WAIT_OBJECT_0) TerminateProcess(copy, 1);
+  CloseHandle(copy);
+  EXPECT_NE(TTempFolder::ReadFile(other / "config.ini").find("page=0"), std::string::npos)
+      << "it kept its settings in its own folder";
+}
+
+// The bits of an icon's colour image, with its width.
+std::pair<int, std::vector<char>> IconImage(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+  std::vector<char> bits(static_cast<size_t>(bitmap.bmWidthBytes) * bitmap.bmHeight);
+  GetBitmapBits(info.hbmColor, static_cast<LONG>(bits.size()), bits.data());
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, bits};
+}
+
+TEST_F(ProgramEndTest, TheTaskbarAndAltTabShowTheApplicationIconAtTheirSizes) {
+  form = StartProgram();
+  const struct {
+    WPARAM Which;
+    int Size;
+  } kinds[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}};
+  for (const auto& kind : kinds) {
+    const auto shown = IconImage(reinterpret_cast<HICON>(SendMessageA(form->Handle(), WM_GETICON, kind.Which, 0)));
+    HICON app = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON,
+                                              kind.Size, kind.Size, LR_DEFAULTCOLOR));
+    EXPECT_EQ(shown.first, kind.Size) << kind.Which;
+    EXPECT_EQ(shown, IconImage(app)) << "the application icon, " << kind.Which;
+    DestroyIcon(app);
+  }
+  // The logo stays on the launch page.
+  EXPECT_EQ(IconImage(form->Image2->Icon()).first, 96);
+}
+
+TEST_F(ProgramEndTest, TheHiddenSequenceLeavesTheFocusedFieldAsItWas) {
+  form = StartProgram();
+  form->Show();
+  form->PageControl1->SetActivePageIndex(2);
+  form->LabeledEdit1->SetText("C:\\Games\\hl.exe");
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+  form->LabeledEdit1->SetFocus();
+  SendMessageA(form->LabeledEdit1->Handle(), EM_SETSEL, 3, 3);
+  // Something to paste.
+  const char pasted[] = "PASTED";
+  ASSERT_TRUE(OpenClipboard(form->Handle()));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+  memcpy(GlobalLock(memory), pasted, sizeof pasted);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+
+  // The terminal opens on the last letter; the user closes it again.
+  std::atomic<bool> closed{false};
+  std::thread user([&] {
+    if (WaitFor([] { return Form2 && IsWindowVisible(Form2->Handle()); })) {
+      PostMessageA(Form2->Handle(), WM_CLOSE, 0, 0);
+      WaitFor([] { return !IsWindowVisible(Form2->Handle()); });
+    }
+    closed = true;
+  });
+  RealInput::Keys("MORGVELT", {VK_CONTROL});
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return closed && GetKeyState(VK_CONTROL) >= 0 && GetKeyState('T') >= 0; }));
+  user.join();
+  // Whatever the keys left in the queue is handled.
+  RealInput::PumpUntil([] {
+    MSG message;
+    return !PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  });
+  EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\Games\\hl.exe");
+  EXPECT_EQ(form->EggKeyIndex, 1);
+
+  // Ctrl+V on its own still pastes. (The focus is put back by hand: that
+  // the terminal gives it back is not what this test is about.)
+  form->LabeledEdit1->SetFocus();
+  RealInput::Key('V', {VK_CONTROL});
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return form->LabeledEdit1->Text() == "C:\\PASTEDGames\\hl.exe"; }))
+      << form->LabeledEdit1->Text();
+}
+
+} // namespace

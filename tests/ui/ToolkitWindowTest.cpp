@@ -1,0 +1,206 @@
+// The toolkit's own windows: what reaches their control from the first
+// message to the last, the mouse's double click, fonts handed down, and one
+// error report at a time.
+
+#include "Application.h"
+#include "Button.h"
+#include "Form.h"
+#include "RealInput.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A control of the toolkit's own window class that notes the messages it is
+// given (and, when asked, fails to paint).
+class TRecorder : public TControl {
+public:
+  TRecorder(TComponent* owner, TControl* parent) : TControl(owner, parent) {
+    CreateHandle(OwnWindowClass(), WS_VISIBLE, 0, "rec", 10, 10, 120, 60);
+  }
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    seen.push_back(message);
+    if (message == WM_SIZE) sizes.push_back({LOWORD(lParam), HIWORD(lParam)});
+    if (message == WM_SETFONT) {
+      // Whether the font it had until now was still there when the new one came.
+      fontsGiven.push_back(reinterpret_cast<HFONT>(wParam));
+      if (font) oldFontAliveAtChange.push_back(GetObjectType(font) == OBJ_FONT);
+      font = reinterpret_cast<HFONT>(wParam);
+    }
+    if (message == WM_PAINT && failPainting) {
+      ++failedPaints;
+      throw std::runtime_error("Cannot paint");
+    }
+    if (message == WM_DESTROY && onDestroy) onDestroy();
+    return TControl::HandleMessage(message, wParam, lParam, result);
+  }
+  int Count(UINT message) const {
+    int n = 0;
+    for (UINT m : seen) n += m == message;
+    return n;
+  }
+  std::vector<UINT> seen;
+  std::vector<SIZE> sizes;
+  std::vector<HFONT> fontsGiven;
+  std::vector<bool> oldFontAliveAtChange;
+  HFONT font = nullptr;
+  std::atomic<bool> failPainting{false};
+  std::atomic<int> failedPaints{0};
+  std::function<void()> onDestroy;
+};
+
+class ToolkitWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form = Application().CreateForm<TForm>("Toolkit", 300, 200);
+    recorder = form->Create<TRecorder>(form);
+  }
+  void TearDown() override { Application().DestroyForms(); }
+  void ShowForm() {
+    form->Show();
+    ASSERT_TRUE(RealInput::PumpUntil([&] { return IsWindowVisible(form->Handle()) && GetForegroundWindow() == form->Handle(); }));
+  }
+  TForm* form = nullptr;
+  TRecorder* recorder = nullptr;
+};
+
+TEST_F(ToolkitWindowTest, TheControlHasItsWindowFromCreationOnWithTheFirstSize) {
+  EXPECT_EQ(recorder->Count(WM_CREATE), 1) << "WM_CREATE reached the control";
+  ASSERT_FALSE(recorder->sizes.empty()) << "the first WM_SIZE reached the control";
+  EXPECT_EQ(recorder->sizes.front().cx, 120);
+  EXPECT_EQ(recorder->sizes.front().cy, 60);
+  EXPECT_EQ(TControl::FromHandle(recorder->Handle()), recorder);
+}
+
+TEST_F(ToolkitWindowTest, ARealDoubleClickComesAsADoubleClick) {
+  ShowForm();
+  recorder->seen.clear();
+  RealInput::DoubleClick(RealInput::CentreOf(recorder->Handle()));
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return recorder->Count(WM_LBUTTONUP) >= 2; }));
+  EXPECT_EQ(recorder->Count(WM_LBUTTONDBLCLK), 1);
+  EXPECT_EQ(recorder->Count(WM_LBUTTONDOWN), 1) << "the second press is the double click";
+}
+
+TEST_F(ToolkitWindowTest, ANewFontReachesTheChildrenThatInheritItBeforeTheOldOneGoes) {
+  auto* button = form->Create<TButton>(form, 10, 100, 75, 25, "Go");
+  auto* own = form->Create<TButton>(form, 100, 100, 75, 25, "Own");
+  own->Font()->SetName("Arial"); // a font of its own: the form's change is not for it
+  const HFONT ownFont = own->FontHandle();
+  const HFONT before = form->FontHandle();
+  ASSERT_EQ(recorder->font, before);
+
+  form->Font()->SetHeight(20);
+  const HFONT after = form->FontHandle();
+  ASSERT_NE(after, before);
+  EXPECT_EQ(recorder->font, after);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(button->Handle(), WM_GETFONT, 0, 0)), after);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(own->Handle(), WM_GETFONT, 0, 0)), ownFont);
+  ASSERT_FALSE(recorder->oldFontAliveAtChange.empty());
+  EXPECT_TRUE(recorder->oldFontAliveAtChange.back()) << "the old font was deleted before the new one came";
+  EXPECT_EQ(GetObjectType(before), 0u) << "the old font is deleted afterwards";
+  EXPECT_EQ(GetObjectType(after), static_cast<DWORD>(OBJ_FONT));
+}
+
+// A form that notes whether it was still whole when its window went.
+class TProbeForm : public TForm {
+public:
+  explicit TProbeForm(TComponent* owner) : TForm(owner, "Probe", 200, 100) {}
+  ~TProbeForm() override { *whole = false; }
+  std::shared_ptr<bool> whole = std::make_shared<bool>(true);
+  std::shared_ptr<std::vector<bool>> wholeAtDestroy = std::make_shared<std::vector<bool>>();
+
+protected:
+  bool FormMessage(TMessage& message) override {
+    if (message.Msg == WM_DESTROY) wholeAtDestroy->push_back(*whole);
+    return false;
+  }
+};
+
+TEST_F(ToolkitWindowTest, WindowsGoWhileTheWholeFormStillExists) {
+  auto* probe = Application().CreateForm<TProbeForm>();
+  auto* child = probe->Create<TRecorder>(probe);
+  const auto whole = probe->whole;
+  const auto atDestroy = probe->wholeAtDestroy;
+  auto childSaw = std::make_shared<std::vector<bool>>();
+  child->onDestroy = [whole, childSaw] { childSaw->push_back(*whole); };
+  const HWND window = probe->Handle();
+
+  Application().DestroyForms();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(*whole);
+  EXPECT_EQ(*atDestroy, std::vector<bool>{true}) << "the form's own handling saw its WM_DESTROY, whole";
+  EXPECT_EQ(*childSaw, std::vector<bool>{true}) << "the child's window went while the form was whole";
+  form = nullptr;
+}
+
+BOOL CALLBACK CollectBox(HWND window, LPARAM data) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+// The visible message boxes of this process.
+std::vector<HWND> Boxes() {
+  std::vector<HWND> boxes;
+  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
+  return done();
+}
+
+TEST_F(ToolkitWindowTest, AnErrorThatComesAgainWhileItsReportShowsAddsNoSecondReport) {
+  ShowForm();
+  std::atomic<size_t> mostBoxes{0};
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    // The report is up; the failing paint comes again and again under it.
+    if (!WaitFor([] { return !Boxes().empty(); })) return;
+    const int before = recorder->failedPaints;
+    for (int i = 0; i < 5; ++i) {
+      const int seen = recorder->failedPaints;
+      InvalidateRect(recorder->Handle(), nullptr, TRUE);
+      WaitFor([&] { return recorder->failedPaints > seen || Boxes().size() > 1; });
+    }
+    EXPECT_GE(recorder->failedPaints - before, 5) << "the paint failed again under the report";
+    mostBoxes = Boxes().size();
+    recorder->failPainting = false;
+    // Whatever came up is closed again.
+    while (!Boxes().empty()) {
+      for (HWND box : Boxes()) PostMessageA(box, WM_COMMAND, IDOK, 0);
+      Sleep(50);
+    }
+    done = true;
+  });
+  recorder->failPainting = true;
+  InvalidateRect(recorder->Handle(), nullptr, TRUE);
+  RealInput::PumpUntil([&] { return done.load(); });
+  user.join();
+  EXPECT_EQ(mostBoxes, 1u);
+}
+
+TEST(ApplicationCom, TheWindowThreadHasCom) {
+  Application();
+  // Already initialised on this thread, single-threaded: S_FALSE.
+  const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  EXPECT_EQ(again, S_FALSE);
+  if (SUCCEEDED(again)) CoUninitialize();
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "SingleCopy.h"
+
+#include <cstdint>
+#include <cstdio>
+
+std::string RunningCopyName(const std::string& programFolder) {
+  // Windows compares paths without regard to case; the name must not hold
+  // backslashes (a mutex name would read them as a namespace) and stay short
+  // (a property name is an atom): a hash of the folder.
+  std::string folder = programFolder;
+  if (!folder.empty()) CharLowerBuffA(&folder[0], static_cast<DWORD>(folder.size()));
+  std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+  for (unsigned char c : folder) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char name[40];
+  std::snprintf(name, sizeof name, "Orvanta.Copy.%016llx", static_cast<unsigned long long>(hash));
+  return name;
+}
+
+UINT ShowRunningCopyMessage() {
+  static const UINT message = RegisterWindowMessageA("Orvanta.ShowRunningCopy");
+  return message;
+}
+
+void MarkRunningCopy(HWND window, const std::string& programFolder) {
+  SetPropA(window, RunningCopyName(programFolder).c_str(), reinterpret_cast<HANDLE>(1));
+}
+
+void UnmarkRunningCopy(HWND window, const std::string& programFolder) {
+  RemovePropA(window, RunningCopyName(programFolder).c_str());
+}
+
+namespace {
+
+struct TSearch {
+  std::string name;
+  HWND found;
+};
+
+BOOL CALLBACK FindMarked(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<TSearch*>(data);
+  if (!GetPropA(window, search->name.c_str())) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+} // namespace
+
+HWND FindRunningCopy(const std::string& programFolder) {
+  TSearch search{RunningCopyName(programFolder), nullptr};
+  EnumWindows(FindMarked, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool HandOverToRunningCopy(const std::string& programFolder) {
+  const std::string name = RunningCopyName(programFolder);
+  // Kept open for the whole run when this is the folder's first copy; the
+  // system closes it when the process ends.
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Local\\" + name).c_str());
+  const bool another = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+  HWND running = FindRunningCopy(programFolder);
+  // A copy started a moment ago may not have its window yet.
+  for (int i = 0; another && !running && i < 100; ++i) {
+    Sleep(100);
+    running = FindRunningCopy(programFolder);
+  }
+  if (!running) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(running, &process);
+  AllowSetForegroundWindow(process);
+  PostMessageA(running, ShowRunningCopyMessage(), 0, 0);
+  if (mutex) CloseHandle(mutex);
+  return true;
+}
