@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 namespace {
@@ -47,6 +48,15 @@ void TLink::ApplyLinkFont() {
 }
 
 void TLink::FollowLink() {
+  // COM on this thread while the shell opens the address: the handler of an
+  // address may be a shell extension that needs it. Left as it was found.
+  struct TComScope {
+    const bool initialised =
+        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    ~TComScope() {
+      if (initialised) CoUninitialize();
+    }
+  } com;
   // A handler that fails has had its error report; nothing is opened then.
   if (OnLink) {
     bool handled = false;

@@ -4,7 +4,6 @@
 #include "Form.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <algorithm>
 
@@ -14,9 +13,6 @@ TApplication& Application() {
 }
 
 TApplication::TApplication() : TComponent(nullptr) {
-  // COM on the window thread, single-threaded, as the shell's handlers of
-  // addresses and the folder dialog expect.
-  comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -34,7 +30,6 @@ TApplication::TApplication() : TComponent(nullptr) {
 TApplication::~TApplication() {
   DestroyForms();
   if (handle_) DestroyWindow(handle_);
-  if (comInitialised_) CoUninitialize();
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

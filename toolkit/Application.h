@@ -90,8 +90,7 @@ private:
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
   bool terminated_ = false;
-  bool reporting_ = false;      // an error report is showing
-  bool comInitialised_ = false; // CoInitializeEx succeeded here
+  bool reporting_ = false; // an error report is showing
 };
 
 // The program's one application object.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <sstream>
 #include <stdexcept>
 
@@ -241,6 +243,21 @@ TEST_F(LinkTest, TheHoverEndsWhenTheRealPointerMovesAway) {
   RealInput::MoveTo({frame.right + 40, frame.bottom + 40});
   EXPECT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); })) << "no leave notification came";
   EXPECT_EQ(link->Font()->Color(), clNavy);
+}
+
+TEST_F(LinkTest, ComIsInitialisedWhileTheShellOpensTheAddressAndLeftAsItWasFound) {
+  HRESULT inside = E_FAIL;
+  link->SetAddress("");
+  link->OnLink = [&](TObject*) {
+    // OnLink runs right before the shell is asked.
+    inside = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(inside)) CoUninitialize();
+  };
+  Mouse(WM_LBUTTONUP);
+  EXPECT_EQ(inside, S_FALSE) << "already initialised for the shell";
+  const HRESULT after = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(after)) CoUninitialize();
+  EXPECT_EQ(after, S_OK) << "left as it was found";
 }
 
 } // namespace

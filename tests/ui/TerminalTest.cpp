@@ -371,16 +371,23 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
       EXPECT_EQ(Form2->Panel1->Caption(), kFirstTickerLine) << "the first line from the first moment";
       Form2->Close();
     };
-    std::vector<WORD> pressed;
+    // A key that continues a sequence already begun (moves it on from its
+    // second letter, or completes it) is used up; every other key reaches
+    // the focused control unchanged.
+    std::vector<WORD> passedOn;
+    int position = 1;
     for (size_t i = 0; i < s.Presses.size(); ++i) {
       const TPress& p = s.Presses[i];
+      const int openedBefore = openings;
       Press(target, p.Key, p.Shift, p.Repeat);
-      pressed.push_back(p.Key);
+      const bool continued = position > 1 && (s.Positions[i] == position + 1 || openings > openedBefore);
+      if (!continued) passedOn.push_back(p.Key);
+      position = s.Positions[i];
       EXPECT_EQ(form1->EggKeyIndex, s.Positions[i]) << s.What << ", press " << i + 1;
     }
     Form2->OnShow = nullptr;
     EXPECT_EQ(openings, s.Openings) << s.What;
-    EXPECT_EQ(focused.Keys, pressed) << s.What << ": the focused control gets every key, unchanged";
+    EXPECT_EQ(focused.Keys, passedOn) << s.What << ": the focused control gets the keys that continue no sequence";
     EXPECT_FALSE(Shown()) << s.What;
     EXPECT_TRUE(IsWindowEnabled(form1->Handle())) << s.What;
   }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <objbase.h>
-
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -193,14 +191,6 @@ TEST_F(ToolkitWindowTest, AnErrorThatComesAgainWhileItsReportShowsAddsNoSecondRe
   RealInput::PumpUntil([&] { return done.load(); });
   user.join();
   EXPECT_EQ(mostBoxes, 1u);
-}
-
-TEST(ApplicationCom, TheWindowThreadHasCom) {
-  Application();
-  // Already initialised on this thread, single-threaded: S_FALSE.
-  const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  EXPECT_EQ(again, S_FALSE);
-  if (SUCCEEDED(again)) CoUninitialize();
 }
 
 } // namespace
