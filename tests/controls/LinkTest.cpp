@@ -237,11 +237,17 @@ TEST_F(LinkTest, TheHoverEndsWhenTheRealPointerMovesAway) {
   RealInput::MoveTo(RealInput::CentreOf(link->Handle()));
   ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
   EXPECT_EQ(link->Font()->Color(), clBlue);
-  RECT frame;
-  GetWindowRect(form->Handle(), &frame);
-  // Away from the link, and from the window.
-  RealInput::MoveTo({frame.right + 40, frame.bottom + 40});
+  // Away from the link, to another part of the window.
+  RECT area;
+  GetClientRect(form->Handle(), &area);
+  POINT away{area.right - 20, area.bottom - 20};
+  ClientToScreen(form->Handle(), &away);
+  RealInput::MoveTo(away);
   EXPECT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); })) << "no leave notification came";
+  POINT now;
+  GetCursorPos(&now);
+  EXPECT_EQ(now.x, away.x);
+  EXPECT_EQ(now.y, away.y);
   EXPECT_EQ(link->Font()->Color(), clNavy);
 }
 
