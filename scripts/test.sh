@@ -19,16 +19,9 @@ echo "== test native"
 ctest --preset native -j "$jobs"
 
 echo "== test win64 (Wine)"
-export LC_ALL=ru_RU.UTF-8
 prefix=$PWD/build/win64/wineprefix
 source scripts/virtual-screen.sh
-cleanup() {
-  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  stop_virtual_screen
-}
-trap cleanup EXIT
-# A virtual screen for the window tests, unless there is a display already.
-[ -n "${DISPLAY:-}" ] || start_virtual_screen
+begin_wine_tests "$prefix"
 ctest --preset win64 -j "$jobs"
 
 echo "== saves killed midway (about 50 kills of each file kind)"
@@ -38,15 +31,7 @@ echo "== fuzzing (a minute for each target)"
 bash scripts/fuzz.sh 60
 
 echo "== end to end (the real Orvanta.exe under Wine, driven with xdotool)"
-# launch.sh first: it also sets up the scripts' fresh Wine prefix, on whose
-# very first use the folder dialog's add script misses its message box.
-for name in launch tray terminal add; do
-  bash "tests/e2e/$name.sh"
-done
-for script in tests/e2e/*.sh; do
-  case "$(basename "$script" .sh)" in common | launch | tray | terminal | add) continue ;; esac
-  bash "$script"
-done
+bash scripts/e2e.sh
 
 echo "== the README's run command, as on a machine with no display"
 env -u DISPLAY bash scripts/run.sh

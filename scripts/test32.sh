@@ -18,16 +18,9 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
 echo "== test win32 (32-bit Wine under qemu)"
-export LC_ALL=ru_RU.UTF-8
 prefix=$ROOT/build/win32/wineprefix
 source scripts/virtual-screen.sh
-cleanup() {
-  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  stop_virtual_screen
-}
-trap cleanup EXIT
-# A virtual screen for the window tests, unless there is a display already.
-[ -n "${DISPLAY:-}" ] || start_virtual_screen
+begin_wine_tests "$prefix"
 ctest --preset win32 -j "$jobs"
 # Faults in a 32-bit program must reach it as Windows raises them (a wrong
 # trap number from qemu would make the program spin or die).
@@ -38,10 +31,4 @@ WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 
 echo "== end to end, 32-bit (the 32-bit Orvanta.exe under 32-bit Wine)"
 export ORVANTA_BUILD=$ROOT/build/win32
-for name in launch tray terminal add; do
-  bash "tests/e2e/$name.sh"
-done
-for script in tests/e2e/*.sh; do
-  case "$(basename "$script" .sh)" in common | launch | tray | terminal | add) continue ;; esac
-  bash "$script"
-done
+bash scripts/e2e.sh

@@ -37,3 +37,13 @@ stop_virtual_screen() {
     VIRTUAL_SCREEN_PID=
   fi
 }
+
+# For a script that runs Windows tests: Wine in the Russian locale (code
+# page 1251), a virtual screen unless there is a display already, and at the
+# script's exit the prefix's wineserver and the screen ended.
+begin_wine_tests() {
+  export LC_ALL=ru_RU.UTF-8
+  WINE_TESTS_PREFIX=$1
+  trap 'WINEPREFIX=$WINE_TESTS_PREFIX wineserver -k >/dev/null 2>&1 || true; stop_virtual_screen' EXIT
+  [ -n "${DISPLAY:-}" ] || start_virtual_screen
+}

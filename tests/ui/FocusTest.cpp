@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "BoxWatcher.h"
+#include "DialogDriver.h"
 #include "Program.h"
 #include "TempFolder.h"
 #include "Unit1.h"
@@ -31,36 +32,6 @@ RECT WindowRect(HWND window) {
   GetWindowRect(window, &r);
   return r;
 }
-
-// The program's next shown dialog window (class #32770), found on a thread
-// of its own and handed to the action.
-class TDialogDriver {
-public:
-  explicit TDialogDriver(std::function<void(HWND)> action)
-      : thread_([this, action] {
-          for (int i = 0; i < 750 && !stop_; ++i) { // up to 15 s
-            HWND dialog = FindWindowA("#32770", nullptr);
-            DWORD process = 0;
-            GetWindowThreadProcessId(dialog, &process);
-            if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
-              Sleep(200); // let it finish its start
-              action(dialog);
-              return;
-            }
-            Sleep(20);
-          }
-        }) {}
-  ~TDialogDriver() {
-    stop_ = true;
-    thread_.join();
-  }
-  TDialogDriver(const TDialogDriver&) = delete;
-  TDialogDriver& operator=(const TDialogDriver&) = delete;
-
-private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // Another program's window, on a thread of its own: where Windows sends the
 // activation when none of ours can take it.

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "BoxWatcher.h"
+#include "DialogDriver.h"
 #include "Immutable.h"
 #include "TempFolder.h"
 #include "Unit1.h"
@@ -246,32 +247,6 @@ TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) 
   EXPECT_EQ(show, std::to_string(SW_RESTORE));
   for (int i = 0; i < 250 && !DeleteFileA((game + "hl.exe").c_str()); ++i) Sleep(20);
 }
-
-// Runs on its own thread: waits for the program's next dialog window and
-// hands it to the given action.
-class TDialogDriver {
-public:
-  explicit TDialogDriver(std::function<void(HWND)> action)
-      : thread_([this, action] {
-          for (int i = 0; i < 500; ++i) { // up to 10 s
-            HWND dialog = FindWindowA("#32770", nullptr);
-            DWORD process = 0;
-            GetWindowThreadProcessId(dialog, &process);
-            if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
-              Sleep(200); // let it finish its start
-              action(dialog);
-              return;
-            }
-            Sleep(20);
-          }
-        }) {}
-  ~TDialogDriver() { thread_.join(); }
-  TDialogDriver(const TDialogDriver&) = delete;
-  TDialogDriver& operator=(const TDialogDriver&) = delete;
-
-private:
-  std::thread thread_;
-};
 
 TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
   const std::string game = folder / "hl.exe";

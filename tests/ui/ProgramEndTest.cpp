@@ -4,6 +4,7 @@
 // all with real input (SendInput) where a person acts.
 
 #include "Application.h"
+#include "DialogDriver.h"
 #include "Immutable.h"
 #include "Program.h"
 #include "RealInput.h"
@@ -32,28 +33,6 @@ bool TrayIconExists(HWND window) {
   data.hWnd = window;
   data.uID = 1;
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
-}
-
-BOOL CALLBACK CollectBox(HWND window, LPARAM data) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> Boxes() {
-  std::vector<HWND> boxes;
-  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
-  return boxes;
-}
-
-// Waits (from a thread other than the windows') for a condition, up to 20 s.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
-  return done();
 }
 
 std::string BesideTests(const std::string& name) {
@@ -102,12 +81,12 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
       RealInput::Key(VK_F4, {VK_MENU});
     }
     // The first box that comes is left alone for a while, then answered.
-    if (!WaitFor([&] { return ended || !Boxes().empty(); })) {
+    if (!WaitFor([&] { return ended || !VisibleBoxes().empty(); })) {
       trouble = "Alt+F4 did not end the program";
       PostMessageA(window, WM_CLOSE, 0, 0);
     }
-    if (!ended && !Boxes().empty()) {
-      const HWND box = Boxes().front();
+    if (!ended && !VisibleBoxes().empty()) {
+      const HWND box = VisibleBoxes().front();
       seen.push_back(box);
       char buffer[512] = {};
       HWND child = nullptr;
@@ -126,7 +105,7 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
     }
     // Any further box is noted too, until the program has ended.
     while (!ended) {
-      for (HWND other : Boxes())
+      for (HWND other : VisibleBoxes())
         if (std::find(seen.begin(), seen.end(), other) == seen.end()) {
           seen.push_back(other);
           PostMessageA(other, WM_COMMAND, IDOK, 0);

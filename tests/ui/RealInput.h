@@ -11,6 +11,11 @@
 
 namespace RealInput {
 
+// One input record: a key going down or up (with the extended-key flag the
+// navigation keys need), or a mouse action at a point of the screen.
+INPUT KeyInput(WORD key, bool up);
+INPUT MouseInput(DWORD flags, POINT screen = {});
+
 // Moves the pointer to a point of the screen.
 void MoveTo(POINT screen);
 // The middle of a window, on the screen.

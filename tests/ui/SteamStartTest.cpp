@@ -4,6 +4,7 @@
 // fake Steam whose game sits in a second library.
 
 #include "Application.h"
+#include "FreshUser.h"
 #include "TempFolder.h"
 #include "Unit1.h"
 
@@ -14,33 +15,6 @@
 #include <thread>
 
 namespace {
-
-// For its life, this process's HKEY_CURRENT_USER is a fresh key.
-class TFreshUser {
-public:
-  TFreshUser() {
-    static std::atomic<int> counter{0};
-    name_ = "Software\\OrvantaTests\\User" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                        nullptr) != ERROR_SUCCESS ||
-        RegOverridePredefKey(HKEY_CURRENT_USER, key_) != ERROR_SUCCESS)
-      throw std::runtime_error("cannot make a fresh user key");
-  }
-  ~TFreshUser() {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegCloseKey(key_);
-    RegDeleteTreeA(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\OrvantaTests"); // once empty
-  }
-  TFreshUser(const TFreshUser&) = delete;
-  TFreshUser& operator=(const TFreshUser&) = delete;
-
-private:
-  std::string name_;
-  HKEY key_ = nullptr;
-};
 
 std::string Escaped(const std::string& path) {
   std::string out;

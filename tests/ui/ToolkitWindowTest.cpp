@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "Button.h"
+#include "DialogDriver.h"
 #include "Form.h"
 #include "RealInput.h"
 
@@ -141,47 +142,25 @@ TEST_F(ToolkitWindowTest, WindowsGoWhileTheWholeFormStillExists) {
   form = nullptr;
 }
 
-BOOL CALLBACK CollectBox(HWND window, LPARAM data) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-  return TRUE;
-}
-
-// The visible message boxes of this process.
-std::vector<HWND> Boxes() {
-  std::vector<HWND> boxes;
-  EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
-  return boxes;
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
-  return done();
-}
-
 TEST_F(ToolkitWindowTest, AnErrorThatComesAgainWhileItsReportShowsAddsNoSecondReport) {
   ShowForm();
   std::atomic<size_t> mostBoxes{0};
   std::atomic<bool> done{false};
   std::thread user([&] {
     // The report is up; the failing paint comes again and again under it.
-    if (!WaitFor([] { return !Boxes().empty(); })) return;
+    if (!WaitFor([] { return !VisibleBoxes().empty(); })) return;
     const int before = recorder->failedPaints;
     for (int i = 0; i < 5; ++i) {
       const int seen = recorder->failedPaints;
       InvalidateRect(recorder->Handle(), nullptr, TRUE);
-      WaitFor([&] { return recorder->failedPaints > seen || Boxes().size() > 1; });
+      WaitFor([&] { return recorder->failedPaints > seen || VisibleBoxes().size() > 1; });
     }
     EXPECT_GE(recorder->failedPaints - before, 5) << "the paint failed again under the report";
-    mostBoxes = Boxes().size();
+    mostBoxes = VisibleBoxes().size();
     recorder->failPainting = false;
     // Whatever came up is closed again.
-    while (!Boxes().empty()) {
-      for (HWND box : Boxes()) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    while (!VisibleBoxes().empty()) {
+      for (HWND box : VisibleBoxes()) PostMessageA(box, WM_COMMAND, IDOK, 0);
       Sleep(50);
     }
     done = true;

@@ -1,6 +1,7 @@
 #include "UserInput.h"
 
 #include "Application.h"
+#include "RealInput.h"
 
 #include <commctrl.h>
 
@@ -29,33 +30,6 @@ void Watch() {
   if (!hook) hook = SetWindowsHookExA(WH_GETMESSAGE, CountReleases, nullptr, GetCurrentThreadId());
 }
 
-bool Extended(WORD key) {
-  switch (key) {
-  case VK_PRIOR:
-  case VK_NEXT:
-  case VK_END:
-  case VK_HOME:
-  case VK_LEFT:
-  case VK_UP:
-  case VK_RIGHT:
-  case VK_DOWN:
-  case VK_INSERT:
-  case VK_DELETE:
-    return true;
-  default:
-    return false;
-  }
-}
-
-INPUT KeyInput(WORD key, bool down) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (Extended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
-  return input;
-}
-
 void WaitForReleases(int target) {
   WaitUntil([&] { return releases >= target; });
   Application().ProcessMessages();
@@ -66,38 +40,29 @@ void WaitForReleases(int target) {
 void Press(WORD key, std::initializer_list<WORD> modifiers, bool wait) {
   if (wait) Watch();
   std::vector<INPUT> inputs;
-  for (WORD m : modifiers) inputs.push_back(KeyInput(m, true));
-  inputs.push_back(KeyInput(key, true));
-  inputs.push_back(KeyInput(key, false));
-  for (auto m = modifiers.end(); m != modifiers.begin();) inputs.push_back(KeyInput(*--m, false));
+  for (WORD m : modifiers) inputs.push_back(RealInput::KeyInput(m, false));
+  inputs.push_back(RealInput::KeyInput(key, false));
+  inputs.push_back(RealInput::KeyInput(key, true));
+  for (auto m = modifiers.end(); m != modifiers.begin();) inputs.push_back(RealInput::KeyInput(*--m, true));
   const int target = releases + 1 + static_cast<int>(modifiers.size());
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   if (wait) WaitForReleases(target);
 }
 
 void KeyDown(WORD key) {
-  INPUT input = KeyInput(key, true);
+  INPUT input = RealInput::KeyInput(key, false);
   SendInput(1, &input, sizeof(INPUT));
 }
 
 void KeyUp(WORD key) {
-  INPUT input = KeyInput(key, false);
+  INPUT input = RealInput::KeyInput(key, true);
   SendInput(1, &input, sizeof(INPUT));
 }
 
 void ClickAt(POINT screen, bool wait) {
   if (wait) Watch();
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT inputs[3] = {};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(screen.x, 65535, width - 1);
-    input.mi.dy = MulDiv(screen.y, 65535, height - 1);
-  }
-  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  INPUT inputs[3] = {RealInput::MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen),
+                     RealInput::MouseInput(MOUSEEVENTF_LEFTDOWN), RealInput::MouseInput(MOUSEEVENTF_LEFTUP)};
   const int target = releases + 1;
   SendInput(3, inputs, sizeof(INPUT));
   if (wait) WaitForReleases(target);

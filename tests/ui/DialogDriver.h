@@ -1,0 +1,65 @@
+#pragma once
+// Finding the program's dialogs and message boxes from a thread of the
+// test's own, while the test's thread sits in the modal loop that shows them.
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Waits (from a thread other than the windows') for a condition, up to 20 s.
+inline bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
+  return done();
+}
+
+// The visible dialog windows (class #32770: message boxes, the system's
+// dialogs) of this process.
+inline std::vector<HWND> VisibleBoxes() {
+  std::vector<HWND> boxes;
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        char className[16] = {};
+        GetClassNameA(window, className, sizeof className);
+        if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
+          reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+// The program's next shown dialog window, found on a thread of its own
+// within 15 s and handed to the action. Leaving the scope stops the search.
+class TDialogDriver {
+public:
+  explicit TDialogDriver(std::function<void(HWND)> action)
+      : thread_([this, action] {
+          for (int i = 0; i < 750 && !stop_; ++i) {
+            HWND dialog = FindWindowA("#32770", nullptr);
+            DWORD process = 0;
+            GetWindowThreadProcessId(dialog, &process);
+            if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
+              Sleep(200); // let it finish its start
+              action(dialog);
+              return;
+            }
+            Sleep(20);
+          }
+        }) {}
+  ~TDialogDriver() {
+    stop_ = true;
+    thread_.join();
+  }
+  TDialogDriver(const TDialogDriver&) = delete;
+  TDialogDriver& operator=(const TDialogDriver&) = delete;
+
+private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
