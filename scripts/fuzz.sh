@@ -47,24 +47,19 @@ report() {
 }
 
 failed=0
-if [ "$parallel" -eq 1 ]; then
-  declare -A pids
-  for t in "${targets[@]}"; do
+declare -A pids rcs
+for t in "${targets[@]}"; do
+  rcs[$t]=0
+  if [ "$parallel" -eq 1 ]; then
     run_one "$t" &
     pids[$t]=$!
-  done
-  for t in "${targets[@]}"; do
-    rc=0
-    wait "${pids[$t]}" || rc=$?
-    report "$t" "$rc"
-    [ "$rc" -eq 0 ] || failed=1
-  done
-else
-  for t in "${targets[@]}"; do
-    rc=0
-    run_one "$t" || rc=$?
-    report "$t" "$rc"
-    [ "$rc" -eq 0 ] || failed=1
-  done
-fi
+  else
+    run_one "$t" || rcs[$t]=$?
+  fi
+done
+for t in "${targets[@]}"; do
+  if [ "$parallel" -eq 1 ]; then wait "${pids[$t]}" || rcs[$t]=$?; fi
+  report "$t" "${rcs[$t]}"
+  [ "${rcs[$t]}" -eq 0 ] || failed=1
+done
 exit "$failed"
