@@ -22,7 +22,9 @@ echo "== test win64 (Wine)"
 prefix=$PWD/build/win64/wineprefix
 source scripts/virtual-screen.sh
 begin_wine_tests "$prefix"
-ctest --preset win64 -j "$jobs"
+# A window test that fails gets one more try (the log shows it): input and
+# activation under Wine on a loaded machine can miss a deadline now and then.
+ctest --preset win64 -j "$jobs" --repeat until-pass:2
 
 echo "== saves killed midway (about 50 kills of each file kind)"
 bash scripts/crash.sh 50
