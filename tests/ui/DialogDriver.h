@@ -16,21 +16,21 @@ inline bool WaitFor(const std::function<bool()>& done) {
   return done();
 }
 
+inline BOOL CALLBACK CollectVisibleBox(HWND window, LPARAM data) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
 // The visible dialog windows (class #32770: message boxes, the system's
 // dialogs) of this process.
 inline std::vector<HWND> VisibleBoxes() {
   std::vector<HWND> boxes;
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        char className[16] = {};
-        GetClassNameA(window, className, sizeof className);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
-          reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&boxes));
+  EnumWindows(CollectVisibleBox, reinterpret_cast<LPARAM>(&boxes));
   return boxes;
 }
 
