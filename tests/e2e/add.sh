@@ -40,11 +40,11 @@ click_add() { click_page 333 149; }
 # the middle of its bottom: click it, as a person would.
 close_box() { xdotool mousemove 400 327 click 1; sleep 0.5; }
 
-# In the folder dialog (the system's, at its own place on the desktop):
-# "Мой компьютер", expanded; its drives C:, G:, Z:; then down the tree to the
-# nth folder (1 first) of G:\Half-Life, and Enter for OK.
+# In the folder dialog (centred on the main window, itself centred on the
+# desktop): "Мой компьютер", expanded; its drives C:, G:, Z:; then down the
+# tree to the nth folder (1 first) of G:\Half-Life, and Enter for OK.
 pick_in_game_folder() {
-  xdotool mousemove 127 193 click 1
+  xdotool mousemove 360 296 click 1
   sleep 0.5
   key Right Down Down   # (G:)
   key Right Right       # expanded, to its first folder: Half-Life
