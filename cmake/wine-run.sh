@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine (64-bit unless ORVANTA_WINE says), in the build's own prefix.
 # CTest uses this as the cross-compiling emulator:  wine-run.sh PREFIX PROGRAM ARGS...
+# With ORVANTA_LOGPIXELS set (say 144), a new prefix gets that display scale.
 #
 # The first call creates the prefix (about 10 s) and leaves a wineserver that
 # stays alive while the tests keep coming (-p30: 30 s after the last client),
@@ -26,6 +27,12 @@ if [ ! -f "$prefix/system.reg" ]; then
   # top-level X window takes Wine about 2 s to destroy.
   "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  if [ -n "${ORVANTA_LOGPIXELS:-}" ]; then
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
+    "$wine" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+      /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
+    "$wine" wineboot -r >/dev/null 2>&1 # the new scale takes effect at the next start
+  fi
 fi
 # Exits at once when a server for this prefix is already up.
 (wineserver -p30 >/dev/null 2>&1 &)

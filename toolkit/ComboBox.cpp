@@ -4,16 +4,27 @@ namespace {
 constexpr int kDropDownLines = 8;
 }
 
+void TComboBox::SetItemHeights(int height, int itemHeight) {
+  height_ = height;
+  itemHeight_ = itemHeight;
+  SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, Scale(itemHeight));
+  SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), Scale(height) - 6);
+}
+
+void TComboBox::ChangeDpi(UINT dpi) {
+  TControl::ChangeDpi(dpi);
+  SetItemHeights(height_, itemHeight_);
+}
+
 TComboBox::TComboBox(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                      const std::string& text, int itemHeight)
     : TControl(owner, parent) {
   // The window's height includes the dropped-down list.
   CreateHandle("COMBOBOX", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, text, left,
                top, width, height + kDropDownLines * itemHeight + 2);
-  SendMessageA(Handle(), CB_SETITEMHEIGHT, 0, itemHeight);
   // The selection field, so that the closed box is `height` pixels high
-  // (field plus 3 pixels of frame above and below).
-  SendMessageA(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height - 6);
+  // (field plus 3 pixels of frame above and below), both at the DPI.
+  SetItemHeights(height, itemHeight);
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   if (GetComboBoxInfo(Handle(), &info)) edit_ = info.hwndItem;

@@ -30,11 +30,16 @@ public:
 
   bool HandleCommand(WORD code) override; // CBN_SELCHANGE
   bool HandleChildMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void ChangeDpi(UINT dpi) override;
 
 private:
   bool AutoComplete(char typed);
   int FindPrefix(const std::string& prefix) const;
 
   std::vector<std::string> items_;
+  // The closed box's height and the list's item height, at 96 DPI.
+  void SetItemHeights(int height, int itemHeight);
+
+  int height_ = 0, itemHeight_ = 0;
   HWND edit_ = nullptr;
 };

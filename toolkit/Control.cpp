@@ -11,7 +11,8 @@ constexpr UINT_PTR kSubclassId = 0x4F52; // 'OR'
 constexpr const char* kControlProperty = "Orvanta.Control";
 }
 
-TControl::TControl(TComponent* owner, TControl* parent) : TComponent(owner), parent_(parent) {}
+TControl::TControl(TComponent* owner, TControl* parent)
+    : TComponent(owner), parent_(parent), dpi_(parent ? parent->dpi_ : SystemDpi()) {}
 
 TControl::~TControl() { DestroyHandle(); }
 
@@ -54,10 +55,14 @@ const char* OwnWindowClass() {
 void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text,
                             int left, int top, int width, int height, HWND ownerWindow) {
   HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
-  if (parentWindow)
+  if (parentWindow) {
+    // A child's place is given at 96 DPI; a top-level window's in pixels.
     style |= WS_CHILD;
-  else
+    logical_ = RECT{left, top, width, height};
+    left = Scale(left), top = Scale(top), width = Scale(width), height = Scale(height);
+  } else {
     parentWindow = ownerWindow;
+  }
   // Our own class attaches the control at WM_NCCREATE (OwnWindowProc); the
   // system's classes are subclassed once the window exists.
   const bool own = className == OwnWindowClass();
@@ -183,7 +188,21 @@ bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  MoveWindow(handle_, left, top, width, height, TRUE);
+  logical_ = RECT{left, top, width, height};
+  MoveWindow(handle_, Scale(left), Scale(top), Scale(width), Scale(height), TRUE);
+}
+
+void TControl::ChangeDpi(UINT dpi) {
+  dpi_ = dpi;
+  if (handle_ && parent_)
+    SetWindowPos(handle_, nullptr, Scale(logical_.left), Scale(logical_.top), Scale(logical_.right),
+                 Scale(logical_.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
+  // The font is made again for the new DPI; a control showing a parent's
+  // font takes the parent's new one.
+  if (font_ && font_->Dpi() != dpi)
+    font_->SetDpi(dpi);
+  else
+    FontChanged();
 }
 
 RECT TControl::BoundsRect() const {
@@ -271,6 +290,7 @@ TFont* TControl::Font() {
       while (p && !p->font_) p = p->parent_;
       if (p) font_->Assign(*p->font_);
     }
+    font_->SetDpi(dpi_);
     font_->OnChange = [this](TObject*) { NotifyFontChange(); };
   }
   return font_.get();

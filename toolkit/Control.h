@@ -11,6 +11,7 @@
 
 #include "Color.h"
 #include "Component.h"
+#include "Dpi.h"
 #include "Font.h"
 
 #include <windows.h>
@@ -25,8 +26,10 @@ public:
   TControl* Parent() const { return parent_; }
   static TControl* FromHandle(HWND window);
 
-  // Position and size in pixels, relative to the parent's client area.
+  // Position and size in pixels at 96 DPI, relative to the parent's client
+  // area; the window gets them scaled by its DPI (see Dpi.h).
   void SetBounds(int left, int top, int width, int height);
+  // The window's place in pixels as it is on the screen, scaled.
   RECT BoundsRect() const;
   int Left() const { return BoundsRect().left; }
   int Top() const { return BoundsRect().top; }
@@ -60,6 +63,12 @@ public:
   TColor Color() const { return background_.Color(); }
   void SetColor(TColor color);
   HBRUSH BackgroundBrush() const { return background_.Handle(); }
+
+  // The DPI the control is laid out for, and a 96-DPI length at it.
+  UINT Dpi() const { return dpi_; }
+  int Scale(int value) const { return ScaleForDpi(value, dpi_); }
+  // Lays the control out again for another DPI: its place and its font.
+  virtual void ChangeDpi(UINT dpi);
 
   // Hooks for the kinds of control. Return true when handled.
   virtual bool HandleCommand(WORD /*code*/) { return false; }
@@ -100,6 +109,8 @@ private:
                                        UINT_PTR id, DWORD_PTR data);
 
   TControl* parent_;
+  UINT dpi_;
+  RECT logical_{}; // left, top, width, height at 96 DPI (children only)
   HWND handle_ = nullptr;
   bool visible_ = true;
   std::unique_ptr<TFont> font_;

@@ -47,6 +47,12 @@ void TFont::SetUnderline(bool underline) {
   Changed(true);
 }
 
+void TFont::SetDpi(UINT dpi) {
+  if (dpi == dpi_ || dpi == 0) return;
+  dpi_ = dpi;
+  Changed(true);
+}
+
 void TFont::Assign(const TFont& other) {
   name_ = other.name_;
   height_ = other.height_;
@@ -59,7 +65,7 @@ void TFont::Assign(const TFont& other) {
 HFONT TFont::Handle() const {
   if (!handle_) {
     // A negative height asks for the character height, not the cell height.
-    handle_ = CreateFontA(-height_, 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, underline_, FALSE,
+    handle_ = CreateFontA(-MulDiv(height_, static_cast<int>(dpi_), 96), 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, underline_, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, name_.c_str());
   }

@@ -1,7 +1,8 @@
 #pragma once
 // A font: face name, character height in pixels, colour, bold and underline.
 // The Windows font is made when first asked for and again after a change;
-// OnChange tells whoever shows the font.
+// OnChange tells whoever shows the font. The height is given for 96 DPI; the
+// Windows font is made for the DPI of the window that shows it.
 
 #include "Component.h"
 
@@ -25,8 +26,11 @@ public:
   void SetColor(COLORREF color);
   void SetBold(bool bold);
   void SetUnderline(bool underline);
-  // Takes every attribute of another font.
+  // Takes every attribute of another font; the DPI stays this font's own.
   void Assign(const TFont& other);
+
+  UINT Dpi() const { return dpi_; }
+  void SetDpi(UINT dpi);
 
   HFONT Handle() const;
 
@@ -40,6 +44,7 @@ private:
   COLORREF color_ = RGB(0, 0, 0);
   bool bold_ = false;
   bool underline_ = false;
+  UINT dpi_ = 96;
   mutable HFONT handle_ = nullptr;
 };
 

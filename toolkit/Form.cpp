@@ -55,8 +55,9 @@ TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int
     : TControl(owner, nullptr) {
   const DWORD style = StyleOf(borderStyle);
   const DWORD exStyle = ExStyleOf(borderStyle);
-  RECT frame{0, 0, clientWidth, clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  // The client size is given at 96 DPI.
+  RECT frame{0, 0, Scale(clientWidth), Scale(clientHeight)};
+  AdjustWindowRectForDpi(frame, style, exStyle, Dpi());
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   // Centred on the desktop.
@@ -94,8 +95,8 @@ void TForm::SetIconFromResource(HINSTANCE instance, LPCSTR name) {
   const auto load = [&](int width, int height) {
     return static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
   };
-  HICON bigIcon = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  HICON smallIcon = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  HICON bigIcon = load(SystemMetricForDpi(SM_CXICON, Dpi()), SystemMetricForDpi(SM_CYICON, Dpi()));
+  HICON smallIcon = load(SystemMetricForDpi(SM_CXSMICON, Dpi()), SystemMetricForDpi(SM_CYSMICON, Dpi()));
   SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
   SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   if (bigIcon_) DestroyIcon(bigIcon_);
@@ -291,6 +292,27 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     if (wParam && Application().MainForm() == this) Application().EndSession();
     result = 0;
     return true;
+  case WM_DPICHANGED: {
+    // Moved to a monitor of another scale: the window takes the rectangle
+    // Windows suggests, and every control its place and font at the new DPI
+    // (parents come before their children in the enumeration).
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT dpi = LOWORD(wParam);
+    ChangeDpi(dpi);
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM newDpi) -> BOOL {
+          TControl* control = TControl::FromHandle(child);
+          if (control && control->Handle() == child) control->ChangeDpi(static_cast<UINT>(newDpi));
+          return TRUE;
+        },
+        static_cast<LPARAM>(dpi));
+    DpiChanged();
+    result = 0;
+    return true;
+  }
   case WM_COMMAND:
     // IDOK and IDCANCEL from the dialog manager: Enter and Esc are ours.
     if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {

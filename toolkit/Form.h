@@ -95,6 +95,9 @@ protected:
   // Message methods of derived forms: return true when handled. The
   // window's default handling is DefaultHandler.
   virtual bool FormMessage(TMessage& /*message*/) { return false; }
+  // After the window and its controls are laid out for a new DPI
+  // (WM_DPICHANGED): what the form draws at a size of its own (icons).
+  virtual void DpiChanged() {}
 
 private:
   void CenterOnDesktop();

@@ -23,20 +23,20 @@ HWND TTabSheet::FocusTarget() const {
 }
 
 TPageControl::TPageControl(TComponent* owner, TControl* parent, int left, int top, int width, int height)
-    : TControl(owner, parent) {
+    : TControl(owner, parent), width_(width), height_(height) {
   CreateHandle(OwnWindowClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, std::string(), left, top,
                width, height);
   tabs_ = CreateWindowExA(0, WC_TABCONTROLA, "",
                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_BUTTONS | TCS_FLATBUTTONS, 0,
-                          0, width, kTabRowHeight + kMargin, Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+                          0, Scale(width), Scale(kTabRowHeight + kMargin), Handle(), nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
   SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
   Subclass(tabs_);
 }
 
 TTabSheet* TPageControl::AddPage(const std::string& caption) {
-  RECT client;
-  GetClientRect(Handle(), &client);
-  const RECT bounds{kMargin, kTabRowHeight + kMargin - 1, client.right - kMargin, client.bottom - kMargin};
+  // At 96 DPI, as the page's own place is given.
+  const RECT bounds{kMargin, kTabRowHeight + kMargin - 1, width_ - kMargin, height_ - kMargin};
   TTabSheet* page = Create<TTabSheet>(this, bounds);
   TCITEMA item{};
   item.mask = TCIF_TEXT;
@@ -49,6 +49,12 @@ TTabSheet* TPageControl::AddPage(const std::string& caption) {
   // after them.
   SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return page;
+}
+
+void TPageControl::ChangeDpi(UINT dpi) {
+  TControl::ChangeDpi(dpi);
+  SetWindowPos(tabs_, nullptr, 0, 0, Scale(width_), Scale(kTabRowHeight + kMargin), SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
 }
 
 void TPageControl::SetActivePageIndex(int index) {

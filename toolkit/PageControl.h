@@ -50,6 +50,7 @@ public:
 
   bool HandleNotify(NMHDR* header, LRESULT& result) override; // TCN_SELCHANGE
   bool HandleChildMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void ChangeDpi(UINT dpi) override;
 
 private:
   // The user's change of page: shown, the focus into it (or left where it
@@ -60,6 +61,7 @@ private:
   // active); when the form is not active, it gets it on activation.
   void FocusActivePage();
 
+  int width_, height_; // at 96 DPI
   HWND tabs_;
   std::vector<TTabSheet*> pages_;
   int active_ = -1;

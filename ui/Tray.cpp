@@ -7,6 +7,9 @@
 #include "Application.h"
 #include "Texts.h"
 
+#include "FileIcon.h"
+#include "resource.h"
+
 #include <shellapi.h>
 
 void TForm1::CreateTrayMenu() {
@@ -31,10 +34,22 @@ void TForm1::CreateTrayIcon() {
   data.uID = 1;
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kTrayMessage;
-  data.hIcon = Application().Icon();
+  // The application icon at the system's small icon size for the window's
+  // scale (its own frame, not the large one shrunk).
+  if (!trayIcon_) trayIcon_ = LoadOwnIcon(IDI_APP, SystemMetricForDpi(SM_CXSMICON, Dpi()));
+  data.hIcon = trayIcon_ ? trayIcon_ : Application().Icon();
   lstrcpynA(data.szTip, Texts::kTitle, sizeof data.szTip);
   Shell_NotifyIconA(NIM_ADD, &data);
   inTray_ = true;
+}
+
+// After a change of scale: the icon again, at the new small icon size.
+void TForm1::UpdateTrayIcon() {
+  HICON old = trayIcon_;
+  trayIcon_ = nullptr;
+  DeleteTrayIcon();
+  CreateTrayIcon();
+  if (old) DestroyIcon(old);
 }
 
 void TForm1::DeleteTrayIcon() {

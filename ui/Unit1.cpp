@@ -25,12 +25,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, Texts::kTitle, kClientWidth, kC
   Name = "Form1";
   Font()->SetName("MS Sans Serif");
   Font()->SetHeight(11);
-  // The logo, shown on the launch page.
-  windowIcon_ = static_cast<HICON>(
-      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WINDOW), IMAGE_ICON, 96, 96, LR_DEFAULTCOLOR));
-  // The taskbar button, Alt+Tab and the title bar: the application icon, at
-  // the two sizes the system asks for.
-  SetIconFromResource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
+  LoadWindowIcon();
 
   PageControl1 = Create<TPageControl>(this, 0, 0, kClientWidth, kClientHeight);
   TabSheet1 = PageControl1->AddPage(Texts::kTabLaunch);
@@ -66,7 +61,7 @@ void TForm1::CreateLaunchPage() {
   Button9 = Create<TButton>(page, 304, 144, 75, 25, Texts::kLaunch);
   LabeledEdit3 = Create<TLabeledEdit>(page, 8, 88, 233, 21, Texts::kParameters, 156, 13);
 
-  Image2->SetIcon(windowIcon_, false);
+  Image2->SetIcon(windowIcon_, false); // the logo
   Button7->SetEnabled(false);
   ComboBox1->OnSelect = [this](TObject* s) { ComboBox1Select(s); };
   Button7->OnClick = [this](TObject* s) { Button7Click(s); };
@@ -131,7 +126,29 @@ void TForm1::CreateInfoPage() {
 
 std::string TForm1::ProgramFolder() const { return ExtractFilePath(Application().ExeName()); }
 
-void TForm1::ShowFileIcon(TImage* image, const std::string& path) { image->SetIcon(ExtractFirstIcon(path), true); }
+void TForm1::ShowFileIcon(TImage* image, const std::string& path) {
+  // 32 pixels at 100 %: the frame nearest to the image's size at its DPI.
+  image->SetIcon(ExtractFirstIcon(path, image->Scale(32)), true);
+  iconFiles_[image] = path;
+}
+
+// The window icon and logo: 96 pixels at 100 %, the frame for the scale.
+void TForm1::LoadWindowIcon() {
+  // The logo, shown on the launch page, at the scale's size.
+  HICON old = windowIcon_;
+  windowIcon_ = LoadOwnIcon(IDI_WINDOW, Scale(96));
+  if (Image2) Image2->SetIcon(windowIcon_, false);
+  if (old) DestroyIcon(old);
+  // The taskbar button, Alt+Tab and the title bar: the application icon, at
+  // the two sizes the system asks for at this scale.
+  SetIconFromResource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
+}
+
+void TForm1::DpiChanged() {
+  LoadWindowIcon();
+  for (const auto& shown : iconFiles_) ShowFileIcon(shown.first, shown.second);
+  if (inTray_) UpdateTrayIcon();
+}
 
 void TForm1::FormCreate(TObject*) {
   LoadSettings();

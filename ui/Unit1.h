@@ -15,6 +15,8 @@
 #include "PFolderDialog.h"
 #include "PopupMenu.h"
 
+#include <map>
+
 #include "ModInfo.h"
 #include "ModsFind.h"
 #include "Settings.h"
@@ -45,7 +47,7 @@ public:
 
   // Launch page
   TLabel* Label12;
-  TImage* Image2;
+  TImage* Image2 = nullptr; // the logo; made after the window icons
   TImage* Image3;
   TComboBox* ComboBox1;
   TButton* Button7;
@@ -137,6 +139,7 @@ public:
 
 protected:
   bool FormMessage(TMessage& message) override;
+  void DpiChanged() override;
 
 private:
   void CreateLaunchPage();
@@ -144,11 +147,16 @@ private:
   void CreateSettingsPage();
   void CreateInfoPage();
   // Image shows the first icon of the file (empty when it has none).
-  static void ShowFileIcon(TImage* image, const std::string& path);
+  // Kept, so that a new DPI shows it again at its size.
+  void ShowFileIcon(TImage* image, const std::string& path);
+  std::map<TImage*, std::string> iconFiles_;
+  void LoadWindowIcon();
 
   void CreateTrayMenu();
 
   HICON windowIcon_ = nullptr;
+  HICON trayIcon_ = nullptr; // the application icon at the small icon size
+  void UpdateTrayIcon();
   bool inTray_ = false; // the tray icon is there
   const UINT taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
 };
