@@ -100,10 +100,11 @@ protected:
     TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHLPath=" + gamePath + "\r\npage=0\r\n");
     TTempFolder::MakeFolder(folder / "Game\\small");
     WriteIconFile(folder / "Game\\small\\game.ico", {16, 32});
-    TTempFolder::WriteFile(folder / "mods.cfg",
-                           "[Small Mod]\r\nmodpath=small\r\nmodversion=1\r\nmodicon=" + folder / "Game\\small\\game.ico" +
-                               "\r\n[Lost Mod]\r\nmodpath=lost\r\nmodversion=1\r\nmodicon=" +
-                               folder / "Game\\lost\\game.ico" + "\r\n");
+    TTempFolder::WriteFile(
+        folder / "mods.cfg",
+        "[Small Mod]\r\nmodpath=small\r\nmodversion=1\r\nmodicon=" + folder / "Game\\small\\game.ico" +
+            "\r\n[Lost Mod]\r\nmodpath=lost\r\nmodversion=1\r\nmodicon=" + folder / "Game\\lost\\game.ico" +
+            "\r\n");
     form = StartProgram();
     ASSERT_NE(Form2, nullptr);
     form->Show();
@@ -122,7 +123,8 @@ protected:
         {f->Image3, f->TabSheet1, 208, 24, 32, 32, "", Fixed, ms, false},
         {f->ComboBox1, f->TabSheet1, 8, 32, 193, 21, "Half-Life", Fixed, ms, false},
         {f->LabeledEdit3, f->TabSheet1, 8, 88, 233, 21, "", Fixed, ms, false},
-        {f->LabeledEdit3->EditLabel(), f->TabSheet1, 8, 72, 156, 13, "Параметры командной строки", Fixed, ms, true},
+        {f->LabeledEdit3->EditLabel(), f->TabSheet1, 8, 72, 156, 13, "Параметры командной строки", Fixed, ms,
+         true},
         {f->Button7, f->TabSheet1, 8, 144, 113, 25, "Удалить из списка", Fixed, ms, false},
         {f->Button8, f->TabSheet1, 128, 144, 113, 25, "Очистить список", Fixed, ms, false},
         {f->Button9, f->TabSheet1, 304, 144, 75, 25, "Запустить", Fixed, ms, false},
@@ -343,6 +345,34 @@ TEST_F(LayoutTest, AChangeOfScaleMovesAndScalesTheMainWindow) {
   EXPECT_EQ(form->Dpi(), dpi);
   ExpectPlaces(MainWindowPlaces(), dpi);
   EXPECT_EQ(IconWidth(form->Image2->Icon()), S(96, dpi));
+}
+
+TEST_F(LayoutTest, TheFolderPickerIsCentredInItsSizeAtTheScale) {
+  TPFolderDialog dialog(nullptr);
+  dialog.AdvancedOptions.Include(aoCenterWindow);
+  bool initialized = false;
+  UINT dialogDpi = 0;
+  RECT atDestroy{};
+  dialog.OnInitialized = [&](TObject*) {
+    RECT r;
+    dialog.GetDialogRect(r);
+    dialog.MoveDialog(0, 0, r.right - r.left, r.bottom - r.top);
+    initialized = true;
+  };
+  dialog.OnMessage = [&](TMessage& m) {
+    if (initialized && m.Msg == WM_SHOWWINDOW && m.WParam == 1)
+      PostMessageA(dialog.DialogHandle(), WM_COMMAND, IDCANCEL, 0);
+  };
+  dialog.OnDestroy = [&](TObject*) {
+    dialog.GetDialogRect(atDestroy);
+    dialogDpi = WindowDpi(dialog.DialogHandle());
+  };
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialogDpi, ExpectedDpi());
+  const int width = atDestroy.right - atDestroy.left, height = atDestroy.bottom - atDestroy.top;
+  EXPECT_GT(width, S(200, ExpectedDpi())) << "the shell's dialog at the scale";
+  EXPECT_EQ(atDestroy.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  EXPECT_EQ(atDestroy.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
 }
 
 } // namespace

@@ -78,9 +78,9 @@ protected:
   // from the dialog (CDM_GETFOLDERPATH), then the dialog cancelled.
   std::string StartFolder() {
     std::string seen;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, opened{false};
     std::thread driver([&] {
-      for (int i = 0; i < 4500 && !done; ++i) { // up to 90 s: the first open is slow under emulation
+      for (int i = 0; i < 7500 && !done; ++i) { // up to 150 s: the first open is slow under emulation
         HWND dialog = FindWindowA("#32770", nullptr);
         DWORD process = 0;
         GetWindowThreadProcessId(dialog, &process);
@@ -89,17 +89,27 @@ protected:
           char path[MAX_PATH * 2] = {};
           SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
           seen = path;
+          opened = true;
           PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
           return;
         }
         Sleep(20);
       }
     });
-    ClickAt(form->Button1->Handle());
-    // The click opens the modal dialog inside the message loop.
-    for (int i = 0; i < 4500 && seen.empty(); ++i) {
-      Application().ProcessMessages();
-      Sleep(20);
+    // The click opens the modal dialog inside the message loop. A click
+    // that met another window first (the window not yet in front) is made
+    // again.
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+      SetForegroundWindow(form->Handle());
+      for (int i = 0; i < 250 && GetForegroundWindow() != form->Handle(); ++i) {
+        Application().ProcessMessages();
+        Sleep(20);
+      }
+      ClickAt(form->Button1->Handle());
+      for (int i = 0; i < 2250 && !opened; ++i) { // 45 s: slow under emulation
+        Application().ProcessMessages();
+        Sleep(20);
+      }
     }
     done = true;
     driver.join();
