@@ -48,6 +48,13 @@ BOOL CALLBACK FindModal(HWND window, LPARAM data) {
   return FALSE;
 }
 
+// EnumChildWindows: one of our controls laid out for the DPI in newDpi.
+BOOL CALLBACK ChangeChildDpi(HWND child, LPARAM newDpi) {
+  TControl* control = TControl::FromHandle(child);
+  if (control && control->Handle() == child) control->ChangeDpi(static_cast<UINT>(newDpi));
+  return TRUE;
+}
+
 } // namespace
 
 TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int clientHeight,
@@ -301,14 +308,7 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     const UINT dpi = LOWORD(wParam);
     ChangeDpi(dpi);
-    EnumChildWindows(
-        Handle(),
-        [](HWND child, LPARAM newDpi) -> BOOL {
-          TControl* control = TControl::FromHandle(child);
-          if (control && control->Handle() == child) control->ChangeDpi(static_cast<UINT>(newDpi));
-          return TRUE;
-        },
-        static_cast<LPARAM>(dpi));
+    EnumChildWindows(Handle(), ChangeChildDpi, static_cast<LPARAM>(dpi));
     DpiChanged();
     result = 0;
     return true;

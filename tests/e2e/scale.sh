@@ -6,6 +6,12 @@
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 . "$ROOT/tests/e2e/common.sh"
 trap stop_all EXIT
+# The 64-bit run photographs the scales; under the emulated 32-bit Wine
+# (ORVANTA_WINE set) three more prefixes would cost minutes each.
+if [ -n "${ORVANTA_WINE:-}" ]; then
+  echo "e2e: scale: taken by the 64-bit run"
+  exit 0
+fi
 
 program=$WORK/program-scale
 game=$WORK/game-scale
