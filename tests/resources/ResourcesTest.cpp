@@ -234,6 +234,31 @@ TEST(Resources, ManifestAsksForCommonControls6AsInvokerOnVistaTo11) {
   EXPECT_NE(lower.find("common-controls_6595b64144ccf1df_6."), std::string::npos) << path;
 }
 
+TEST(Resources, ManifestMakesTheProcessAwareOfEachMonitorsScale) {
+  const std::string manifest = LoadRawResource(CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  for (const char* text : {
+           R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)",
+           R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>)",
+       })
+    EXPECT_NE(manifest.find(text), std::string::npos) << text;
+  EXPECT_NE(manifest.find(R"(<application xmlns="urn:schemas-microsoft-com:asm.v3">)"), std::string::npos);
+
+  // The loader took it: the process is DPI aware, per monitor where the
+  // system knows the awareness contexts.
+  using TGetContext = HANDLE(WINAPI*)();
+  using TAwareness = int(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  auto getContext = reinterpret_cast<TGetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  auto awareness = reinterpret_cast<TAwareness>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  if (getContext && awareness) {
+    EXPECT_EQ(awareness(getContext()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+  } else {
+    EXPECT_TRUE(IsProcessDPIAware());
+  }
+}
+
 TEST(Resources, VersionInfoIs2001Orvanta) {
   EXPECT_STREQ(ORVANTA_VERSION_STRING, "2.0.0.1");
   EXPECT_STREQ(ORVANTA_PRODUCT_NAME, "Orvanta");
