@@ -59,6 +59,16 @@ int IconWidth(HICON icon) {
   return bm.bmWidth;
 }
 
+// The title bar's, taskbar's and Alt+Tab's icons: the application icon's
+// frames at the sizes the system asks for at the scale.
+void ExpectWindowIcons(HWND window, UINT dpi) {
+  const auto shown = [window](WPARAM which) {
+    return IconWidth(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0)));
+  };
+  EXPECT_EQ(shown(ICON_BIG), SystemMetricForDpi(SM_CXICON, dpi)) << "at " << dpi << " DPI";
+  EXPECT_EQ(shown(ICON_SMALL), SystemMetricForDpi(SM_CXSMICON, dpi)) << "at " << dpi << " DPI";
+}
+
 // The text's width and height in the font the control draws it with.
 SIZE TextSize(TControl* control, const std::string& text) {
   HDC dc = GetDC(control->Handle());
@@ -302,6 +312,7 @@ void SelectEntry(TForm1* form, int index) {
 
 TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
   const UINT dpi = ExpectedDpi();
+  ExpectWindowIcons(form->Handle(), dpi);
   // The logo: the 96-pixel picture's frame for the scale (one for each).
   EXPECT_EQ(IconWidth(form->Image2->Icon()), S(96, dpi));
   // The game's icon: this program's application icon, which has a frame for
@@ -337,6 +348,7 @@ TEST_F(LayoutTest, AChangeOfScaleMovesAndScalesTheMainWindow) {
   ExpectPlaces(MainWindowPlaces(), other);
   EXPECT_EQ(IconWidth(form->Image2->Icon()), S(96, other)) << "the logo's frame for the new scale";
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, other));
+  ExpectWindowIcons(form->Handle(), other);
 
   // And back: the places of the first scale again.
   RECT back{100, 80, 100 + S(395, dpi), 80 + S(211, dpi)};
