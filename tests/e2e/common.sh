@@ -18,7 +18,7 @@ fail() { echo "e2e: FAILED: $*" >&2; exit 1; }
 # window could take the keys we type.
 source "$ROOT/scripts/virtual-screen.sh"
 start_screen() {
-  start_virtual_screen
+  start_virtual_screen "$@"
   [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1
 }
 
@@ -27,10 +27,13 @@ stop_all() {
   stop_virtual_screen
 }
 
-# The program in Wine's virtual desktop (800 x 600 at the screen's top left).
+# The program in Wine's virtual desktop at the screen's top left: 800 x 600
+# unless DESKTOP_W and DESKTOP_H say otherwise.
+DESKTOP_W=${DESKTOP_W:-800}
+DESKTOP_H=${DESKTOP_H:-600}
 start_orvanta() {
   ORVANTA_EXE=$1
-  "$WINE" explorer /desktop=Orvanta,800x600 "$1" >/dev/null 2>&1 &
+  "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >/dev/null 2>&1 &
   sleep "${2:-4}"
   # A slower Wine (the emulated 32-bit one) takes longer: wait for the window.
   local waited=0
@@ -56,7 +59,7 @@ wait_orvanta_end() {
 
 shot() {
   sleep 0.5
-  import -window root -crop 800x600+0+0 "$SHOTS/$1.png"
+  import -window root -crop "${DESKTOP_W}x$DESKTOP_H+0+0" "$SHOTS/$1.png"
   echo "e2e: screenshot $SHOTS/$1.png"
 }
 
@@ -82,3 +85,16 @@ type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
 
 # The Windows path of a Linux file, through Wine's drive Z:.
 winpath() { echo "Z:${1//\//\\}"; }
+
+# The terminal's text is clGreen (#008000), which nothing else on the screen
+# uses: the number of such pixels tells whether the terminal is up.
+green_pixels() { import -window root -crop "${DESKTOP_W}x$DESKTOP_H+0+0" -depth 8 txt:- | grep -c '#008000' || true; }
+terminal_shown() { [ "$(green_pixels)" -gt 500 ]; }
+# Ctrl held down through the eight letters, as a person types them.
+type_sequence() {
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key --delay 120 m o r g v e l t
+  xdotool keyup ctrl
+  sleep 1
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end at three display scales: 100 %, 150 % and 200 % (LogPixels 96,
 # 144 and 192, each in a Wine prefix of its own). The real program shows each
-# of its four pages, clicked on its tab, and each is photographed for people
-# to look at: text sharp, nothing overlapping or cut.
+# of its four pages, clicked on its tab, and then the terminal, and each is
+# photographed for people to look at: text sharp, nothing overlapping or cut.
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 . "$ROOT/tests/e2e/common.sh"
 trap stop_all EXIT
@@ -22,9 +22,13 @@ cp "$BUILD/tests/fakegame/fake_game.exe" "$game/hl.exe"
 printf 'game "Example Mod"\r\nversion "1.0"\r\n' >"$game/examplemod/liblist.gam"
 
 export WINEPREFIX=$WORK/wineprefix-96 # 96 DPI: a fresh prefix's own scale
-start_screen
+# The desktop grows with the scale, as a screen of that scale would be: 800 x
+# 600 at 100 %, 1600 x 1200 at 200 %, where the terminal is 1012 pixels wide.
+start_screen 1600x1200
 for dpi in 96 144 192; do
   percent=$((dpi * 100 / 96))
+  DESKTOP_W=$((800 * dpi / 96))
+  DESKTOP_H=$((600 * dpi / 96))
   export WINEPREFIX=$WORK/wineprefix-$dpi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE" wineboot -i >/dev/null 2>&1
@@ -38,11 +42,11 @@ for dpi in 96 144 192; do
   printf '[Example Mod]\r\nmodpath=examplemod\r\nmodversion=1.0\r\nmodicon=%s\r\n' \
     "$(winpath "$game/hl.exe")" >"$program/mods.cfg"
 
-  # The window's client area, centred in the 800 x 600 desktop, at the scale.
+  # The window's client area, centred in the desktop, at the scale.
   width=$((395 * dpi / 96))
   height=$((211 * dpi / 96))
-  CLIENT_X=$(((800 - width) / 2))
-  CLIENT_Y=$(((600 - height) / 2 + 10 * dpi / 96))
+  CLIENT_X=$(((DESKTOP_W - width) / 2))
+  CLIENT_Y=$(((DESKTOP_H - height) / 2 + 10 * dpi / 96))
   start_orvanta "$program/Orvanta.exe" 2
   # Shown once the desktop is drawn (not black) and the window's middle is not
   # the desktop's colour.
@@ -60,6 +64,12 @@ for dpi in 96 144 192; do
     click_client $((tabs[page] * grow / 9600)) $((10 * dpi / 96))
     shot "scale-$percent-${page}-${names[page]}"
   done
+  type_sequence
+  shot "scale-$percent-4-terminal"
+  terminal_shown || fail "no terminal at $percent %"
+  type_text exit
+  key Return
+  terminal_shown && fail "the terminal stayed open after exit at $percent %"
   key alt+F4
   wait_orvanta_end
   grep -q "page=0" "$program/config.ini" || fail "the settings were not saved at $percent %"

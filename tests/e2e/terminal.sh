@@ -17,19 +17,6 @@ cp "$BUILD/ui/Orvanta.exe" "$program/"
 printf '[Settings]\r\npage=0\r\n' >"$program/config.ini"
 client_origin
 
-# The terminal's text is clGreen (#008000), which nothing else on the screen
-# uses: the number of such pixels tells whether the terminal is up.
-green_pixels() { import -window root -crop 800x600+0+0 -depth 8 txt:- | grep -c '#008000' || true; }
-terminal_shown() { [ "$(green_pixels)" -gt 500 ]; }
-# Ctrl held down through the eight letters, as a person types them.
-type_sequence() {
-  xdotool keydown ctrl
-  sleep 0.2
-  xdotool key --delay 120 m o r g v e l t
-  xdotool keyup ctrl
-  sleep 1
-}
-
 start_orvanta "$program/Orvanta.exe"
 # A first click on the title bar, as a person would, brings the focus.
 xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
