@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine (64-bit unless ORVANTA_WINE says), in the build's own prefix.
 # CTest uses this as the cross-compiling emulator:  wine-run.sh PREFIX PROGRAM ARGS...
+# Without a program it only makes the prefix ready.
 # With ORVANTA_LOGPIXELS set (say 144), a new prefix gets that display scale.
 #
-# The first call creates the prefix (about 10 s) and leaves a wineserver that
-# stays alive while the tests keep coming (-p30: 30 s after the last client),
-# so later test processes start in well under a second.
+# Making a prefix ready: it is created (about 10 s) if missing, a wineserver
+# is started that stays 30 s after its last program, and Wine's services are
+# started with their output going nowhere. A test run makes its prefix ready
+# once (begin_wine_tests in scripts/virtual-screen.sh) and names it in
+# ORVANTA_WINE_READY; a test process in that prefix then starts at once.
 set -u
 prefix=$1
 shift
@@ -18,29 +21,37 @@ export LC_ALL=ru_RU.UTF-8                   # ANSI code page 1251, as on a Russi
 wine=${ORVANTA_WINE:-/usr/lib/wine/wine64} # cmake/wine32-run.sh: 32-bit Wine
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 
-mkdir -p "$prefix"
-exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
-flock 9
-if [ ! -f "$prefix/system.reg" ]; then
-  "$wine" wineboot -i >/dev/null 2>&1
-  # One virtual desktop for all windows: without a window manager, each
-  # top-level X window takes Wine about 2 s to destroy.
-  "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-  if [ -n "${ORVANTA_LOGPIXELS:-}" ]; then
-    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
-    "$wine" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
-      /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
-    "$wine" wineboot -r >/dev/null 2>&1 # the new scale takes effect at the next start
+prepare() {
+  exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
+  flock 9
+  # The server first, so that it is the one that stays. One that Wine starts
+  # itself ends with the last program, and the services with it: the next
+  # program would start them again, and several starting at once can leave
+  # the prefix with services that keep failing (each window test then took
+  # about 20 s).
+  wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
+  if [ ! -f "$prefix/system.reg" ]; then
+    "$wine" wineboot -i >/dev/null 2>&1
+    # One virtual desktop for all windows: without a window manager, each
+    # top-level X window takes Wine about 2 s to destroy.
+    "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    if [ -n "${ORVANTA_LOGPIXELS:-}" ]; then
+      "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
+      "$wine" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+        /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
+      "$wine" wineboot -r >/dev/null 2>&1 # the new scale takes effect at the next start
+    fi
   fi
-fi
-# Exits at once when a server for this prefix is already up.
-(wineserver -p30 >/dev/null 2>&1 &)
-# Start Wine's background services here, with their output going nowhere:
-# started by a test program, they would hold its output pipe open, and CTest
-# would wait for them (about 30 s a test).
-"$wine" wineboot </dev/null >/dev/null 2>&1
-flock -u 9
-exec 9>&-
+  # Wine's background services, with their output going nowhere: started by a
+  # test program, they would hold its output pipe open, and CTest would wait
+  # for them (about 30 s a test).
+  "$wine" wineboot </dev/null >/dev/null 2>&1
+  flock -u 9
+  exec 9>&-
+}
 
+mkdir -p "$prefix"
+[ "${ORVANTA_WINE_READY:-}" = "$prefix" ] || prepare
+[ $# -gt 0 ] || exit 0
 exec "$wine" "$@"

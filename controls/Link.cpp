@@ -78,11 +78,17 @@ bool TLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   switch (message) {
   case WM_MOUSEMOVE: {
     const bool held = (wParam & MK_LBUTTON) != 0;
+    // The leave notification is asked for when the pointer comes, and again
+    // on a later move when the system has not armed it: Wine can handle the
+    // request with a pointer position older than the move's and arm nothing,
+    // and the hover would then never end.
+    TRACKMOUSEEVENT armed{sizeof armed, TME_QUERY, nullptr, 0};
+    if (!hovered_ ||
+        (TrackMouseEvent(&armed) && !((armed.dwFlags & TME_LEAVE) && armed.hwndTrack == Handle()))) {
+      TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
+      TrackMouseEvent(&track);
+    }
     if (held != pressed_ || !hovered_) {
-      if (!hovered_) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Handle(), 0};
-        TrackMouseEvent(&track);
-      }
       pressed_ = held;
       hovered_ = true;
       ApplyLinkFont();

@@ -39,11 +39,19 @@ stop_virtual_screen() {
 }
 
 # For a script that runs Windows tests: Wine in the Russian locale (code
-# page 1251), a virtual screen unless there is a display already, and at the
-# script's exit the prefix's wineserver and the screen ended.
+# page 1251), a virtual screen unless there is a display already, the prefix
+# made ready once with a wineserver that stays for the whole run (see
+# cmake/wine-run.sh), and at the script's exit that server and the screen
+# ended.  begin_wine_tests PREFIX
 begin_wine_tests() {
   export LC_ALL=ru_RU.UTF-8
   WINE_TESTS_PREFIX=$1
   trap 'WINEPREFIX=$WINE_TESTS_PREFIX wineserver -k >/dev/null 2>&1 || true; stop_virtual_screen' EXIT
   [ -n "${DISPLAY:-}" ] || start_virtual_screen
+  mkdir -p "$1"
+  # A server left from before may be one that ends with its last program.
+  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 wineserver -p >/dev/null 2>&1
+  "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-run.sh" "$1"
+  export ORVANTA_WINE_READY=$1
 }

@@ -233,17 +233,38 @@ TEST_F(LinkTest, AnOnLinkThatFailsOpensNothing) {
   EXPECT_EQ(seen[0].Text, "No way.");
 }
 
-TEST_F(LinkTest, TheRealPointerOverTheLinkArmsTheLeaveNotification) {
+// Waits for what the pointer's moves bring, as long as a person's hand takes.
+void PumpFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  RealInput::PumpUntil([&] { return GetTickCount() - start > milliseconds; });
+}
+
+TEST_F(LinkTest, TheRealPointerOverTheLinkAndAwayAgain) {
   ASSERT_TRUE(RealInput::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
-  RealInput::MoveTo(RealInput::CentreOf(link->Handle()));
+  // A place on the window away from the link. The pointer starts there: the
+  // last test may have left it where this link now is.
+  RECT window;
+  GetWindowRect(form->Handle(), &window);
+  const POINT away{window.right - 5, window.bottom - 5};
+  RealInput::MoveTo(away);
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); }));
+
+  // The pointer glides onto the link and comes to rest a pixel on.
+  const POINT over = RealInput::CentreOf(link->Handle());
+  for (int step = 1; step <= 8; ++step) {
+    RealInput::MoveTo(POINT{away.x + (over.x - away.x) * step / 8, away.y + (over.y - away.y) * step / 8});
+    PumpFor(30);
+  }
+  RealInput::MoveTo(POINT{over.x + 1, over.y});
   ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
+  PumpFor(100);
   EXPECT_EQ(link->Font()->Color(), clBlue);
-  // The system will tell the link when the pointer leaves: it asked for it
-  // (TrackMouseEvent), so the hover does not depend on a move elsewhere.
-  TRACKMOUSEEVENT tracking{sizeof tracking, TME_QUERY, nullptr, 0};
-  ASSERT_TRUE(TrackMouseEvent(&tracking));
-  EXPECT_TRUE(tracking.dwFlags & TME_LEAVE);
-  EXPECT_EQ(tracking.hwndTrack, link->Handle());
+
+  // Once the pointer is off the link, the link has no more mouse messages:
+  // only the leave notification it asked for (TrackMouseEvent) ends the hover.
+  RealInput::MoveTo(away);
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); })) << "the pointer left the link";
+  EXPECT_EQ(link->Font()->Color(), clNavy);
 }
 
 TEST_F(LinkTest, ComIsInitialisedWhileTheShellOpensTheAddressAndLeftAsItWasFound) {
