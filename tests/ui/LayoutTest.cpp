@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -301,13 +302,14 @@ TEST_F(LayoutTest, EveryPageInItsTabOrder) {
     EXPECT_FALSE(GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP);
 }
 
-// An entry picked from the launch page's list, as the combo box reports it.
-void SelectEntry(TForm1* form, int index) {
-  SendMessageA(form->ComboBox1->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(GetParent(form->ComboBox1->Handle()), WM_COMMAND,
-               MAKEWPARAM(GetDlgCtrlID(form->ComboBox1->Handle()), CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(form->ComboBox1->Handle()));
-  Pump();
+// An entry of the launch page's list picked as a person does: a click into
+// the box, then the arrow keys from the entry shown to the one wanted.
+void PickEntry(TForm1* form, int from, int to) {
+  RECT box;
+  GetWindowRect(form->ComboBox1->Handle(), &box);
+  UserInput::ClickAt(POINT{box.left + 20, (box.top + box.bottom) / 2});
+  for (int i = from; i != to; i += to > from ? 1 : -1)
+    UserInput::Press(to > from ? VK_DOWN : VK_UP);
 }
 
 TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
@@ -318,13 +320,13 @@ TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
   // The game's icon: this program's application icon, which has a frame for
   // the scale (32 pixels at 100 %).
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, dpi)) << "at start";
-  SelectEntry(form, 1);
+  PickEntry(form, 0, 1);
   ASSERT_EQ(form->ComboBox1->Text(), "Small Mod");
   EXPECT_EQ(IconWidth(form->Image3->Icon()), 32) << "the entry's game.ico has 16 and 32: 32, not stretched";
-  SelectEntry(form, 2);
+  PickEntry(form, 1, 2);
   ASSERT_EQ(form->ComboBox1->Text(), "Lost Mod");
   EXPECT_TRUE(form->Image3->Empty()) << "the icon file is missing";
-  SelectEntry(form, 0);
+  PickEntry(form, 2, 0);
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, dpi)) << "Half-Life: the game's icon again";
 }
 
