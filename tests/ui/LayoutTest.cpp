@@ -302,14 +302,31 @@ TEST_F(LayoutTest, EveryPageInItsTabOrder) {
     EXPECT_FALSE(GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP);
 }
 
-// An entry of the launch page's list picked as a person does: a click into
-// the box, then the arrow keys from the entry shown to the one wanted.
-void PickEntry(TForm1* form, int from, int to) {
+// An entry of the launch page's list picked as a person does: a click on the
+// box's button opens the list, a click on the entry picks it.
+void PickEntry(TForm1* form, int index) {
+  const HWND combo = form->ComboBox1->Handle();
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }));
   RECT box;
-  GetWindowRect(form->ComboBox1->Handle(), &box);
-  UserInput::ClickAt(POINT{box.left + 20, (box.top + box.bottom) / 2});
-  for (int i = from; i != to; i += to > from ? 1 : -1)
-    UserInput::Press(to > from ? VK_DOWN : VK_UP);
+  GetWindowRect(combo, &box);
+  // A click that comes while Wine still closes the list from the last pick
+  // opens nothing: a person then clicks again.
+  const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  for (int attempt = 0; attempt < 3 && !dropped(); ++attempt) {
+    UserInput::ClickAt(POINT{box.right - 6, (box.top + box.bottom) / 2});
+    UserInput::WaitUntil(dropped, 2000);
+  }
+  ASSERT_TRUE(dropped());
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  RECT entry;
+  ASSERT_NE(SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)),
+            LB_ERR);
+  MapWindowPoints(info.hwndList, HWND_DESKTOP, reinterpret_cast<POINT*>(&entry), 2);
+  UserInput::ClickAt(POINT{entry.left + 10, (entry.top + entry.bottom) / 2});
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return !dropped() && form->ComboBox1->ItemIndex() == index; }))
+      << "entry " << index << " picked";
 }
 
 TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
@@ -320,13 +337,13 @@ TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
   // The game's icon: this program's application icon, which has a frame for
   // the scale (32 pixels at 100 %).
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, dpi)) << "at start";
-  PickEntry(form, 0, 1);
+  PickEntry(form, 1);
   ASSERT_EQ(form->ComboBox1->Text(), "Small Mod");
   EXPECT_EQ(IconWidth(form->Image3->Icon()), 32) << "the entry's game.ico has 16 and 32: 32, not stretched";
-  PickEntry(form, 1, 2);
+  PickEntry(form, 2);
   ASSERT_EQ(form->ComboBox1->Text(), "Lost Mod");
   EXPECT_TRUE(form->Image3->Empty()) << "the icon file is missing";
-  PickEntry(form, 2, 0);
+  PickEntry(form, 0);
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, dpi)) << "Half-Life: the game's icon again";
 }
 
