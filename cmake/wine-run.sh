@@ -26,9 +26,7 @@ prepare() {
   flock 9
   # The server first, so that it is the one that stays. One that Wine starts
   # itself ends with the last program, and the services with it: the next
-  # program would start them again, and several starting at once can leave
-  # the prefix with services that keep failing (each window test then took
-  # about 20 s).
+  # program would start them again.
   wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
   if [ ! -f "$prefix/system.reg" ]; then
     "$wine" wineboot -i >/dev/null 2>&1

@@ -48,10 +48,16 @@ begin_wine_tests() {
   WINE_TESTS_PREFIX=$1
   trap 'WINEPREFIX=$WINE_TESTS_PREFIX wineserver -k >/dev/null 2>&1 || true; stop_virtual_screen' EXIT
   [ -n "${DISPLAY:-}" ] || start_virtual_screen
-  mkdir -p "$1"
-  # A server left from before may be one that ends with its last program.
+  local run
+  run="$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-run.sh"
+  "$run" "$1" # makes the prefix when it is missing
+  # Then everything that the making (or a run before) left is ended: a new
+  # prefix's first services are not always the only ones, and two copies of
+  # them leave the RPC service failing every 10 s, each window test then
+  # taking 20 s more. A server that stays, and the services started once.
   WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
   WINEPREFIX=$1 wineserver -p >/dev/null 2>&1
-  "$(dirname "${BASH_SOURCE[0]}")/../cmake/wine-run.sh" "$1"
+  "$run" "$1"
   export ORVANTA_WINE_READY=$1
 }
