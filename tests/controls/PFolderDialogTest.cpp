@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "FolderDialogDriver.h"
+#include "FolderDialogHome.h"
 #include "PFolderDialog.h"
 #include "TempFolder.h"
 
@@ -561,14 +562,10 @@ TEST_F(PFolderDialogTest, TheDialogIsCentredOnceWhenFirstShownWhileCenterWindowI
     bool initialized = false;
     int shows = 0;
     RECT atDestroy{};
-    dialog.OnInitialized = [&](TObject*) {
-      RECT r;
-      dialog.GetDialogRect(r);
-      dialog.MoveDialog(0, 0, r.right - r.left, r.bottom - r.top);
+    dialog.OnInitialized = MoveHomeWhenInitialised(dialog, initialized, [&] {
       if (c.toggle == TToggle::AddAtInit) dialog.AdvancedOptions.Include(aoCenterWindow);
       if (c.toggle == TToggle::RemoveAtInit) dialog.AdvancedOptions.Exclude(aoCenterWindow);
-      initialized = true;
-    };
+    });
     dialog.OnMessage = [&](TMessage& m) {
       // Closed once the dialog has really been shown.
       if (initialized && m.Msg == WM_SHOWWINDOW && m.WParam == 1 && ++shows == 1)

@@ -83,6 +83,19 @@ click_tab() { local x=(28 109 194 278); click_client "${x[$1]}" 10; }
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 type_text() { xdotool type --delay 40 "$1"; sleep 0.3; }
 
+# A fresh program folder with Orvanta.exe in it, and a game folder with the
+# stand-in hl.exe and one modification, "Example Mod" in examplemod/:
+#   new_program_and_game NAME   sets program and game
+new_program_and_game() {
+  program=$WORK/program-$1
+  game=$WORK/game-$1
+  rm -rf "$program" "$game"
+  mkdir -p "$program" "$game/examplemod"
+  cp "$BUILD/ui/Orvanta.exe" "$program/"
+  cp "$BUILD/tests/fakegame/fake_game.exe" "$game/hl.exe"
+  printf 'game "Example Mod"\r\nversion "1.0"\r\n' >"$game/examplemod/liblist.gam"
+}
+
 # The Windows path of a Linux file, through Wine's drive Z:.
 winpath() { echo "Z:${1//\//\\}"; }
 

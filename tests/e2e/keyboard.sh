@@ -10,13 +10,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 trap stop_all EXIT
 start_screen
 
-program=$WORK/program-keyboard
-game=$WORK/game-keyboard
-rm -rf "$program" "$game"
-mkdir -p "$program" "$game/examplemod"
-cp "$BUILD/ui/Orvanta.exe" "$program/"
-cp "$BUILD/tests/fakegame/fake_game.exe" "$game/hl.exe"
-printf 'game "Example Mod"\r\nversion "1.0"\r\n' >"$game/examplemod/liblist.gam"
+new_program_and_game keyboard
 ini=$program/config.ini
 has() { tr -d "\r" <"$1" | grep -Fqx "$2"; }
 # Waits (up to 20 s) for a line in a file.

@@ -8,13 +8,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 trap stop_all EXIT
 start_screen
 
-program=$WORK/program
-game=$WORK/game
-rm -rf "$program" "$game"
-mkdir -p "$program" "$game/examplemod"
-cp "$BUILD/ui/Orvanta.exe" "$program/"
-cp "$BUILD/tests/fakegame/fake_game.exe" "$game/hl.exe"
-printf 'game "Example Mod"\r\nversion "1.0"\r\n' >"$game/examplemod/liblist.gam"
+new_program_and_game launch
 printf '[Example Mod]\r\nmodpath=examplemod\r\nmodversion=1.0\r\nmodicon=%s\r\n' \
   "$(winpath "$game/hl.exe")" >"$program/mods.cfg"
 client_origin

@@ -13,13 +13,7 @@ if [ -n "${ORVANTA_WINE:-}" ]; then
   exit 0
 fi
 
-program=$WORK/program-scale
-game=$WORK/game-scale
-rm -rf "$program" "$game"
-mkdir -p "$program" "$game/examplemod"
-cp "$BUILD/ui/Orvanta.exe" "$program/"
-cp "$BUILD/tests/fakegame/fake_game.exe" "$game/hl.exe"
-printf 'game "Example Mod"\r\nversion "1.0"\r\n' >"$game/examplemod/liblist.gam"
+new_program_and_game scale
 
 export WINEPREFIX=$WORK/wineprefix-96 # 96 DPI: a fresh prefix's own scale
 # The desktop grows with the scale, as a screen of that scale would be: 800 x

@@ -6,6 +6,7 @@
 // icons at the scale, and a change of scale sent to the main window.
 
 #include "Application.h"
+#include "FolderDialogHome.h"
 #include "Program.h"
 #include "TempFolder.h"
 #include "Unit1.h"
@@ -384,12 +385,7 @@ TEST_F(LayoutTest, TheFolderPickerIsCentredInItsSizeAtTheScale) {
   bool initialized = false;
   UINT dialogDpi = 0;
   RECT atDestroy{};
-  dialog.OnInitialized = [&](TObject*) {
-    RECT r;
-    dialog.GetDialogRect(r);
-    dialog.MoveDialog(0, 0, r.right - r.left, r.bottom - r.top);
-    initialized = true;
-  };
+  dialog.OnInitialized = MoveHomeWhenInitialised(dialog, initialized);
   dialog.OnMessage = [&](TMessage& m) {
     if (initialized && m.Msg == WM_SHOWWINDOW && m.WParam == 1)
       PostMessageA(dialog.DialogHandle(), WM_COMMAND, IDCANCEL, 0);
