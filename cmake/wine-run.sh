@@ -24,10 +24,13 @@ wine=${ORVANTA_WINE:-/usr/lib/wine/wine64} # cmake/wine32-run.sh: 32-bit Wine
 prepare() {
   exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
   flock 9
-  # The server first, so that it is the one that stays. One that Wine starts
-  # itself ends with the last program, and the services with it: the next
-  # program would start them again.
-  wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
+  # A server that stays: one that Wine starts itself ends with the last
+  # program, and the services with it, which the next program would start
+  # again. Only for a prefix that exists: a server started before the prefix
+  # is made would make it a 64-bit one.
+  if [ -f "$prefix/system.reg" ]; then
+    wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
+  fi
   if [ ! -f "$prefix/system.reg" ]; then
     "$wine" wineboot -i >/dev/null 2>&1
     # One virtual desktop for all windows: without a window manager, each
