@@ -9,16 +9,18 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Each stage's heading says how long this script has run, for the log.
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 for preset in native win64 win32; do
-  echo "== build $preset"
+  stage "build $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
 
-echo "== test native"
+stage "test native"
 ctest --preset native -j "$jobs"
 
-echo "== test win64 (Wine)"
+stage "test win64 (Wine)"
 prefix=$PWD/build/win64/wineprefix
 source scripts/virtual-screen.sh
 begin_wine_tests "$prefix"
@@ -26,16 +28,16 @@ begin_wine_tests "$prefix"
 # activation under Wine on a loaded machine can miss a deadline now and then.
 ctest --preset win64 -j "$jobs" --repeat until-pass:2
 
-echo "== saves killed midway (about 50 kills of each file kind)"
+stage "saves killed midway (about 50 kills of each file kind)"
 bash scripts/crash.sh 50
 
-echo "== fuzzing (a minute for each target)"
+stage "fuzzing (a minute for each target)"
 bash scripts/fuzz.sh 60
 
-echo "== end to end (the real Orvanta.exe under Wine, driven with xdotool)"
+stage "end to end (the real Orvanta.exe under Wine, driven with xdotool)"
 bash scripts/e2e.sh
 
-echo "== the README's run command, as on a machine with no display"
+stage "the README's run command, as on a machine with no display"
 env -u DISPLAY bash scripts/run.sh
 # The screenshot must show the window: run.sh has found it on the screen, and
 # the picture is more than one flat colour.
@@ -48,3 +50,5 @@ echo "The run's screenshot shows the window ($colours colours)."
 
 WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 bash scripts/test32.sh
+
+stage "done: every test passed"

@@ -13,11 +13,13 @@ export ORVANTA_WINE=$ROOT/scripts/wine32.sh
 "$ORVANTA_WINE" --version >/dev/null || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
-echo "== build win32"
+# Each stage's heading says how long this script has run, for the log.
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+stage "build win32"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
-echo "== test win32 (32-bit Wine under qemu)"
+stage "test win32 (32-bit Wine under qemu)"
 prefix=$ROOT/build/win32/wineprefix
 source scripts/virtual-screen.sh
 begin_wine_tests "$prefix"
@@ -29,6 +31,6 @@ WINEPREFIX=$prefix WINEDEBUG=-all timeout 120 "$ORVANTA_WINE" build/win32/wine32
   { echo "test32: FAILED: faults in 32-bit programs are misreported (scripts/qemu-trapno.c)" >&2; exit 1; }
 WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 
-echo "== end to end, 32-bit (the 32-bit Orvanta.exe under 32-bit Wine)"
+stage "end to end, 32-bit (the 32-bit Orvanta.exe under 32-bit Wine)"
 export ORVANTA_BUILD=$ROOT/build/win32
 bash scripts/e2e.sh
