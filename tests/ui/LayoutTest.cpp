@@ -287,17 +287,20 @@ TEST_F(LayoutTest, EveryPageInItsTabOrder) {
       {1, {f->Button4, f->LabeledEdit2, f->Button5, f->Button6}},
       {2, {f->LabeledEdit1, f->Button1, f->CheckBox2, f->CheckBox3, f->Button2, f->Button3}},
   };
+  // Each page opened with a real click on its tab.
+  const auto open = [f](int index) {
+    UserInput::ClickTab(f->PageControl1->TabsHandle(), index);
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return f->PageControl1->ActivePageIndex() == index; }));
+  };
   for (const auto& page : orders) {
-    f->PageControl1->SetActivePageIndex(page.first);
-    Pump();
+    open(page.first);
     const std::vector<TControl*>& order = page.second;
     for (size_t i = 0; i + 1 < order.size(); ++i)
       EXPECT_EQ(GetNextDlgTabItem(f->Handle(), order[i]->Handle(), FALSE), order[i + 1]->Handle())
           << "page " << page.first << ", after control " << i;
   }
   // The information page holds nothing that takes the focus.
-  f->PageControl1->SetActivePageIndex(3);
-  Pump();
+  open(3);
   for (TControl* c : {static_cast<TControl*>(f->Label6), static_cast<TControl*>(f->Link1),
                       static_cast<TControl*>(f->Link4)})
     EXPECT_FALSE(GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP);
