@@ -16,7 +16,11 @@ include(GoogleTest)
 
 # orvanta_add_test(NAME [SERIAL] SOURCES sources... LIBS libs...)
 # SERIAL: window tests, which share one desktop, and so the foreground and
-# the focus, run one at a time.
+# the focus, run one at a time; they carry the label "window", the only tests
+# that scripts/windows-tests.sh may run a second time.
+# A skipped case shows as skipped, not passed (gtest_discover_tests marks it;
+# in whole programs the XML results say it): CI fails on a skip it did not
+# expect.
 function(orvanta_add_test name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -25,16 +29,21 @@ function(orvanta_add_test name)
     return()
   endif()
   set(serial FALSE)
+  set(labels unit)
   if(T_SERIAL)
     set(serial TRUE)
+    set(labels window)
   endif()
   if(ORVANTA_WHOLE_PROGRAM_TESTS)
     # Under emulated 32-bit Wine a process start costs seconds: one test a
-    # program, all its cases in one process.
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 RUN_SERIAL ${serial})
+    # program, all its cases in one process, in an order shuffled afresh on
+    # each run (the seed is printed), so that no case can lean on another.
+    # The results go to an XML file, from which the failed cases are read.
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
+                                  --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 RUN_SERIAL ${serial} LABELS ${labels})
     return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})
+                       PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial} LABELS ${labels})
 endfunction()

@@ -24,9 +24,10 @@ stage "test win64 (Wine)"
 prefix=$PWD/build/win64/wineprefix
 source scripts/virtual-screen.sh
 begin_wine_tests "$prefix"
-# A window test that fails gets one more try (the log shows it): input and
-# activation under Wine on a loaded machine can miss a deadline now and then.
-ctest --preset win64 -j "$jobs" --repeat until-pass:2
+# No second try but for a failed window case alone, printed as FLAKY.
+export ORVANTA_FLAKY_LOG=$PWD/build/flaky.log
+: >"$ORVANTA_FLAKY_LOG"
+bash scripts/windows-tests.sh win64 "$prefix"
 
 stage "saves killed midway (about 50 kills of each file kind)"
 bash scripts/crash.sh 50
@@ -52,3 +53,6 @@ WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 bash scripts/test32.sh
 
 stage "done: every test passed"
+flaky=$(grep -c . "$ORVANTA_FLAKY_LOG" || true)
+echo "FLAKY reruns in this run: $flaky"
+[ "$flaky" -eq 0 ] || sed 's/^/  /' "$ORVANTA_FLAKY_LOG"

@@ -23,7 +23,7 @@ stage "test win32 (32-bit Wine under qemu)"
 prefix=$ROOT/build/win32/wineprefix
 source scripts/virtual-screen.sh
 begin_wine_tests "$prefix"
-ctest --preset win32 -j "$jobs" --repeat until-pass:2 # one more try, as for win64
+bash scripts/windows-tests.sh win32 "$prefix"
 # Faults in a 32-bit program must reach it as Windows raises them (a wrong
 # trap number from qemu would make the program spin or die).
 i686-w64-mingw32-gcc -O1 -Wall -Werror -o build/win32/wine32-faults.exe scripts/wine32-faults.c

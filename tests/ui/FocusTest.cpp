@@ -95,7 +95,7 @@ protected:
   }
 
   void ClickPage(int index) {
-    ClickTab(form->PageControl1->TabsHandle(), index);
+    ASSERT_EQ(ClickTab(form->PageControl1->TabsHandle(), index), "") << "the click on tab " << index;
     ASSERT_TRUE(WaitUntil([&] { return form->PageControl1->ActivePageIndex() == index; }))
         << "the click on tab " << index << " changed no page";
   }

@@ -289,7 +289,7 @@ TEST_F(LayoutTest, EveryPageInItsTabOrder) {
   };
   // Each page opened with a real click on its tab.
   const auto open = [f](int index) {
-    UserInput::ClickTab(f->PageControl1->TabsHandle(), index);
+    ASSERT_EQ(UserInput::ClickTab(f->PageControl1->TabsHandle(), index), "") << "the click on tab " << index;
     ASSERT_TRUE(UserInput::WaitUntil([&] { return f->PageControl1->ActivePageIndex() == index; }));
   };
   for (const auto& page : orders) {
@@ -313,22 +313,25 @@ void PickEntry(TForm1* form, int index) {
   ASSERT_TRUE(UserInput::WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }));
   RECT box;
   GetWindowRect(combo, &box);
-  // A click that comes while Wine still closes the list from the last pick
-  // opens nothing: a person then clicks again.
   const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
-  for (int attempt = 0; attempt < 3 && !dropped(); ++attempt) {
-    UserInput::ClickAt(POINT{box.right - 6, (box.top + box.bottom) / 2});
-    UserInput::WaitUntil(dropped, 2000);
-  }
-  ASSERT_TRUE(dropped());
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  // The list of the last pick gone, and the mouse free again, before the
+  // box's button is clicked: a click while the list still holds the mouse
+  // only ends its closing.
+  ASSERT_TRUE(UserInput::WaitUntil([&] {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    return !dropped() && !IsWindowVisible(info.hwndList) && GetGUIThreadInfo(0, &gui) && !gui.hwndCapture;
+  })) << "the list of the last pick never closed";
+  ASSERT_EQ(UserInput::ClickOn(combo, POINT{box.right - 6, (box.top + box.bottom) / 2}), "");
+  ASSERT_TRUE(UserInput::WaitUntil(dropped)) << "the click on the box's button opened no list";
   RECT entry;
   ASSERT_NE(SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)),
             LB_ERR);
   MapWindowPoints(info.hwndList, HWND_DESKTOP, reinterpret_cast<POINT*>(&entry), 2);
-  UserInput::ClickAt(POINT{entry.left + 10, (entry.top + entry.bottom) / 2});
+  ASSERT_EQ(UserInput::ClickOn(info.hwndList, POINT{entry.left + 10, (entry.top + entry.bottom) / 2}), "");
   ASSERT_TRUE(UserInput::WaitUntil([&] { return !dropped() && form->ComboBox1->ItemIndex() == index; }))
       << "entry " << index << " picked";
 }

@@ -96,8 +96,11 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
       stayed = IsWindow(box) && IsWindowVisible(box);
       // The user reads it and clicks OK.
       if (stayed) {
-        RealInput::Click(RealInput::CentreOf(FindWindowExA(box, nullptr, "Button", nullptr)));
-        if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
+        const std::string why = RealInput::ClickOn(FindWindowExA(box, nullptr, "Button", nullptr));
+        if (!why.empty()) {
+          trouble = "OK could not be clicked: " + why;
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+        } else if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
           trouble = "the click on OK did not close the box";
           PostMessageA(box, WM_COMMAND, IDOK, 0);
         }

@@ -63,14 +63,79 @@ POINT CentreOf(HWND window) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-void Click(POINT screen) {
-  Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen), MouseInput(MOUSEEVENTF_LEFTDOWN),
-        MouseInput(MOUSEEVENTF_LEFTUP)});
+namespace {
+
+std::string Describe(HWND window) {
+  if (!window) return "no window";
+  char className[64] = {}, text[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  GetWindowTextA(window, text, sizeof text);
+  char handle[32];
+  wsprintfA(handle, "%p", static_cast<void*>(window));
+  return std::string(className) + " \"" + text + "\" (" + handle + ")";
 }
 
-void DoubleClick(POINT screen) {
-  Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen), MouseInput(MOUSEEVENTF_LEFTDOWN),
-        MouseInput(MOUSEEVENTF_LEFTUP), MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
+bool IsMenu(HWND window) {
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  return std::string(className) == "#32768";
+}
+
+bool OnThisThread(HWND window) { return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
+
+} // namespace
+
+std::string WhyNoClickOn(HWND target, POINT screen) {
+  if (!IsWindow(target)) return "the target " + Describe(target) + " is no window";
+  if (!IsWindowVisible(target)) return Describe(target) + " is hidden";
+  if (!IsWindowEnabled(target)) return Describe(target) + " is disabled";
+  const HWND root = GetAncestor(target, GA_ROOT);
+  if (!IsMenu(root) && GetForegroundWindow() != root)
+    return Describe(root) + " is not in front (" + Describe(GetForegroundWindow()) + " is)";
+  const HWND under = WindowFromPoint(screen);
+  if (under != target && !IsChild(target, under))
+    return "the window under the point is " + Describe(under) + ", not " + Describe(target);
+  return {};
+}
+
+std::string ClickOn(HWND target, POINT screen, int clicks) {
+  std::string why;
+  if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
+  MoveTo(screen);
+  POINT at{};
+  if (!WaitFor(target, [&] { return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y; }))
+    return "the pointer stayed at " + std::to_string(at.x) + "," + std::to_string(at.y);
+  // Still the target once the pointer is there: nothing came over it meanwhile.
+  why = WhyNoClickOn(target, screen);
+  if (!why.empty()) return why;
+  std::vector<INPUT> inputs;
+  for (int i = 0; i < clicks; ++i) {
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN));
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
+  }
+  Send(inputs);
+  return {};
+}
+
+std::string ClickOn(HWND target) { return ClickOn(target, CentreOf(target)); }
+
+std::string WaitForKeys(HWND window) {
+  const HWND root = GetAncestor(window, GA_ROOT);
+  const bool control = root != window;
+  std::string why;
+  WaitFor(window, [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetForegroundWindow() != root)
+      why = Describe(root) + " is not in front (" + Describe(GetForegroundWindow()) + " is)";
+    else if (control && !(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+                          info.hwndFocus == window))
+      why = Describe(window) + " has no focus (" + Describe(info.hwndFocus) + " has)";
+    else
+      why.clear();
+    return why.empty();
+  });
+  return why;
 }
 
 void Keys(const std::string& keys, std::initializer_list<WORD> held) {
@@ -85,6 +150,12 @@ void Keys(const std::string& keys, std::initializer_list<WORD> held) {
 }
 
 void Key(WORD key, std::initializer_list<WORD> held) { Keys(std::string(1, static_cast<char>(key)), held); }
+
+bool WaitFor(HWND window, const std::function<bool()>& done) {
+  if (OnThisThread(window)) return PumpUntil(done);
+  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
+  return done();
+}
 
 bool PumpUntil(const std::function<bool()>& done) {
   const DWORD start = GetTickCount();

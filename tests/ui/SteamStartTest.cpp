@@ -4,6 +4,7 @@
 // fake Steam whose game sits in a second library.
 
 #include "Application.h"
+#include "RealInput.h"
 #include "FreshUser.h"
 #include "TempFolder.h"
 #include "Unit1.h"
@@ -25,18 +26,6 @@ std::string Escaped(const std::string& path) {
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-// A left click in the middle of the control, through the system's input.
-void ClickAt(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
 }
 
 class SteamStartTest : public ::testing::Test {
@@ -96,21 +85,16 @@ protected:
         Sleep(20);
       }
     });
-    // The click opens the modal dialog inside the message loop. A click
-    // that met another window first (the window not yet in front) is made
-    // again.
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-      SetForegroundWindow(form->Handle());
-      for (int i = 0; i < 250 && GetForegroundWindow() != form->Handle(); ++i) {
-        Application().ProcessMessages();
-        Sleep(20);
-      }
-      ClickAt(form->Button1->Handle());
-      for (int i = 0; i < 2250 && !opened; ++i) { // 45 s: slow under emulation
-        Application().ProcessMessages();
-        Sleep(20);
-      }
+    // The click opens the modal dialog inside the message loop.
+    SetForegroundWindow(form->Handle());
+    const std::string why = RealInput::ClickOn(form->Button1->Handle());
+    EXPECT_EQ(why, "") << "the click on \"Обзор...\"";
+    // Up to 150 s: the first open is slow under emulation.
+    for (int i = 0; why.empty() && i < 7500 && !opened; ++i) {
+      Application().ProcessMessages();
+      Sleep(20);
     }
+    EXPECT_TRUE(opened) << "the dialog opened";
     done = true;
     driver.join();
     Application().ProcessMessages();
@@ -134,7 +118,7 @@ TEST_F(SteamStartTest, WithNoGamePathTheDialogStartsInTheSteamGameFolder) {
 TEST_F(SteamStartTest, WithoutSteamOrWithAGamePathTheDialogStartsAsBefore) {
   Start("<не задано>");
   const std::string before = StartFolder();
-  EXPECT_FALSE(before.empty()) << "the dialog opened";
+  EXPECT_FALSE(before.empty()) << "the dialog showed a folder";
   EXPECT_NE(Lower(before), Lower(gameFolder));
   EXPECT_EQ(form->OpenDialog1->InitialDir, "");
 

@@ -84,7 +84,7 @@ TEST_F(ToolkitWindowTest, TheControlHasItsWindowFromCreationOnWithTheFirstSize) 
 TEST_F(ToolkitWindowTest, ARealDoubleClickComesAsADoubleClick) {
   ShowForm();
   recorder->seen.clear();
-  RealInput::DoubleClick(RealInput::CentreOf(recorder->Handle()));
+  ASSERT_EQ(RealInput::ClickOn(recorder->Handle(), RealInput::CentreOf(recorder->Handle()), 2), "");
   EXPECT_TRUE(RealInput::PumpUntil([&] { return recorder->Count(WM_LBUTTONUP) >= 2; }));
   EXPECT_EQ(recorder->Count(WM_LBUTTONDBLCLK), 1);
   EXPECT_EQ(recorder->Count(WM_LBUTTONDOWN), 1) << "the second press is the double click";

@@ -59,21 +59,20 @@ void KeyUp(WORD key) {
   SendInput(1, &input, sizeof(INPUT));
 }
 
-void ClickAt(POINT screen, bool wait) {
-  if (wait) Watch();
-  INPUT inputs[3] = {RealInput::MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen),
-                     RealInput::MouseInput(MOUSEEVENTF_LEFTDOWN), RealInput::MouseInput(MOUSEEVENTF_LEFTUP)};
-  const int target = releases + 1;
-  SendInput(3, inputs, sizeof(INPUT));
-  if (wait) WaitForReleases(target);
+std::string ClickOn(HWND target, POINT screen) {
+  Watch();
+  const int target_releases = releases + 1;
+  const std::string why = RealInput::ClickOn(target, screen);
+  if (why.empty()) WaitForReleases(target_releases);
+  return why;
 }
 
-void ClickTab(HWND tabs, int index) {
+std::string ClickTab(HWND tabs, int index) {
   RECT r{};
   SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(tabs, &centre);
-  ClickAt(centre);
+  return ClickOn(tabs, centre);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 namespace UserInput {
 
@@ -21,11 +22,12 @@ void Press(WORD key, std::initializer_list<WORD> modifiers = {}, bool wait = tru
 void KeyDown(WORD key);
 void KeyUp(WORD key);
 
-// A left click at a point of the screen; waits as Press does.
-void ClickAt(POINT screen, bool wait = true);
+// A left click on target at a point of the screen, once target can take it
+// (RealInput::ClickOn); waits as Press does. Empty, or what stood in the way.
+std::string ClickOn(HWND target, POINT screen);
 
 // A left click in the middle of a tab of a tab control.
-void ClickTab(HWND tabs, int index);
+std::string ClickTab(HWND tabs, int index);
 
 // Runs the program's message loop until condition holds; false when it did
 // not within the limit.
