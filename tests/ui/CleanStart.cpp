@@ -37,6 +37,10 @@ std::string KeyName(int key) {
 // The keys and buttons down; the left and right variants of the modifiers
 // are named by their common key alone.
 std::vector<int> KeysDown() {
+  // Wine answers GetAsyncKeyState from a copy of the key states that it
+  // takes again only after 50 ms: a key pressed by the case just ended
+  // would not show yet.
+  Sleep(60);
   std::vector<int> down;
   for (int key = 1; key < 255; ++key) {
     if (key >= VK_LSHIFT && key <= VK_RMENU) continue;

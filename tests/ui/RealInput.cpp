@@ -75,10 +75,12 @@ std::string Describe(HWND window) {
   return std::string(className) + " \"" + text + "\" (" + handle + ")";
 }
 
-bool IsMenu(HWND window) {
+// A menu or a drop-down list: windows that take clicks without ever being
+// the foreground window.
+bool NeverInFront(HWND window) {
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);
-  return std::string(className) == "#32768";
+  return std::string(className) == "#32768" || std::string(className) == "ComboLBox";
 }
 
 bool OnThisThread(HWND window) { return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
@@ -90,7 +92,7 @@ std::string WhyNoClickOn(HWND target, POINT screen) {
   if (!IsWindowVisible(target)) return Describe(target) + " is hidden";
   if (!IsWindowEnabled(target)) return Describe(target) + " is disabled";
   const HWND root = GetAncestor(target, GA_ROOT);
-  if (!IsMenu(root) && GetForegroundWindow() != root)
+  if (!NeverInFront(root) && GetForegroundWindow() != root)
     return Describe(root) + " is not in front (" + Describe(GetForegroundWindow()) + " is)";
   const HWND under = WindowFromPoint(screen);
   if (under != target && !IsChild(target, under))
@@ -108,10 +110,16 @@ std::string ClickOn(HWND target, POINT screen, int clicks) {
   // Still the target once the pointer is there: nothing came over it meanwhile.
   why = WhyNoClickOn(target, screen);
   if (!why.empty()) return why;
+  // Each press and release carries its point: the pointer can be moved back
+  // for a moment by Wine's virtual desktop, which passes on the X server's
+  // pointer motions some time after they happened (seen: a release landing
+  // where the last click was), and a button event without a point of its
+  // own would then land there.
+  const DWORD at_point = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   std::vector<INPUT> inputs;
   for (int i = 0; i < clicks; ++i) {
-    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN));
-    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
+    inputs.push_back(MouseInput(at_point | MOUSEEVENTF_LEFTDOWN, screen));
+    inputs.push_back(MouseInput(at_point | MOUSEEVENTF_LEFTUP, screen));
   }
   Send(inputs);
   return {};

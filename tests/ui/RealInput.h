@@ -27,7 +27,7 @@ void MoveTo(POINT screen);
 POINT CentreOf(HWND window);
 
 // What keeps a click at a point of the screen from reaching target now;
-// empty when nothing does. A menu's window needs not be in front.
+// empty when nothing does. A menu or a drop-down list needs not be in front.
 std::string WhyNoClickOn(HWND target, POINT screen);
 
 // Waits (up to about 20 s) until target can take a click at the point, moves
