@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -59,6 +61,28 @@ public:
 private:
   std::string old_;
 };
+
+// How many processes run the program at path now.
+int RunningCopies(const std::string& path) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list the processes");
+  int copies = 0;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    char image[MAX_PATH * 2];
+    DWORD length = sizeof image;
+    if (QueryFullProcessImageNameA(process, 0, image, &length) &&
+        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image, static_cast<int>(length), path.c_str(),
+                       static_cast<int>(path.size())) == CSTR_EQUAL)
+      ++copies;
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return copies;
+}
 
 struct TRun {
   std::string CommandLine;
@@ -177,12 +201,22 @@ TEST(LaunchGame, AWrongOrUnsetGamePathDoesNothingAndRaisesNothing) {
       game.Folder() + "missing\\hl.exe",
       root / "nowhere\\hl.exe",
   };
+  // The game waits while this file lies beside it: a copy started by
+  // mistake would still be running when the processes are counted.
+  const std::string hold = game.Folder() + "hold";
+  TTempFolder::WriteFile(hold, "");
   for (const std::string& path : wrongPaths) {
     SCOPED_TRACE(path);
     EXPECT_NO_THROW(LaunchGame(nullptr, path, MakeGameParams("examplemod")));
   }
-  Sleep(1000); // a game started by mistake would have reported by now
-  EXPECT_FALSE(game.Started());
+  EXPECT_EQ(RunningCopies(game.Path()), 0) << "a wrong path started the game";
+  // The witness: the right path, started the same way, is counted.
+  LaunchGame(nullptr, game.Path(), MakeGameParams("examplemod"));
+  EXPECT_EQ(RunningCopies(game.Path()), 1);
+  DeleteFileA(hold.c_str());
+  TRun run;
+  ASSERT_TRUE(game.WaitForRun(run)) << "the game did not start";
+  EXPECT_EQ(run.Args, (TArgs{"-game", "examplemod"}));
 }
 
 } // namespace

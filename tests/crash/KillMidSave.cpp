@@ -9,7 +9,8 @@
 //   kill_mid_save KIND KILLS [SEED]      KIND: settings, settings16 or list
 //   kill_mid_save --child KIND FOLDER ENTRIES GENERATION
 //
-// Prints the counts; exits 1 when a file was damaged or something was left.
+// Prints the counts and the seed; exits 1 when a file was damaged, something
+// was left, or (from 20 kills on) no kill landed inside a save.
 
 #include "IniFile.h"
 #include "ModList.h"
@@ -139,6 +140,9 @@ struct TRandom {
   }
 };
 
+// From this many kills on, at least one must land inside a save.
+constexpr int kMinKillsForWitness = 20;
+
 int Parent(TKind kind, int kills, unsigned long long seed) {
   char exe[MAX_PATH];
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
@@ -251,8 +255,17 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
               "left after the next save %d",
               kind.Name.c_str(), kills, counts[0], counts[1], counts[2], tempsAfterKill, leftBeside);
   if (kind.Name == "list") std::printf(" (lists of %d to %d entries)", entriesMin, entriesMax);
-  std::printf("\n");
-  return counts[2] == 0 && leftBeside == 0 ? 0 : 1;
+  std::printf("; seed %llu\n", seed);
+  // The witness that the kills landed inside saves: some left the save's
+  // temporary file beside the file. Without one the run proved nothing.
+  const bool landed = kills < kMinKillsForWitness || tempsAfterKill > 0;
+  if (!landed)
+    std::fprintf(stderr, "no kill of %d landed while a save had its temporary file: nothing was tested\n", kills);
+  if (counts[2] != 0 || leftBeside != 0 || !landed) {
+    std::fprintf(stderr, "to replay: kill_mid_save %s %d %llu\n", kind.Name.c_str(), kills, seed);
+    return 1;
+  }
+  return 0;
 }
 
 } // namespace
