@@ -106,6 +106,25 @@ TEST_F(SteamFolderTest, TheGameInASecondLibrary) {
   EXPECT_EQ(Find(), folder / "Lib2\\steamapps\\common\\Half-Life");
 }
 
+// The list is UTF-8, as Steam writes it: a library in a folder with Russian
+// letters is found under its name in the ANSI code page.
+TEST_F(SteamFolderTest, ALibraryInAFolderWithRussianLettersIsFound) {
+  const std::string games = "Игры"; // in the ANSI code page, as the file functions take it
+  const std::string gamesUtf8 = reinterpret_cast<const char*>(u8"Игры");
+  ASSERT_NE(games, gamesUtf8);
+  // Made by the ANSI functions, as the program looks for them.
+  std::string path = folder / games;
+  for (const char* f : {"", "\\SteamLibrary", "\\steamapps", "\\common", "\\Half-Life"})
+    ASSERT_TRUE(CreateDirectoryA((path += f).c_str(), nullptr)) << path;
+  const HANDLE game = CreateFileA((path + "\\hl.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(game, INVALID_HANDLE_VALUE);
+  CloseHandle(game);
+  key.SetSteamPath(SteamPathAsWritten());
+  WriteLibraries("\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+                 VdfEscaped(folder / (gamesUtf8 + "\\SteamLibrary")) + "\"\n\t}\n}\n");
+  EXPECT_EQ(Find(), folder / (games + "\\SteamLibrary\\steamapps\\common\\Half-Life"));
+}
+
 TEST_F(SteamFolderTest, AnUnlistedLibraryOrAFolderWithoutHlExeIsNotTaken) {
   key.SetSteamPath(SteamPathAsWritten());
   WriteLibraries(ListingSteamAndLib2());
