@@ -38,9 +38,10 @@ function(orvanta_add_test name)
     # Under emulated 32-bit Wine a process start costs seconds: one test a
     # program, all its cases in one process, in an order shuffled afresh on
     # each run (the seed is printed), so that no case can lean on another.
-    # The results go to an XML file, from which the failed cases are read.
+    # The results go to an XML file (Z: is Wine's drive for the Unix root),
+    # from which the failed cases are read.
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
-                                  --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
+                                  --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800 RUN_SERIAL ${serial} LABELS ${labels})
     return()
   endif()

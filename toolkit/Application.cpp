@@ -144,6 +144,9 @@ void TApplication::DestroyForms() {
     if (form == mainForm_) mainForm_ = nullptr;
     Free(form);
   }
+  // Whether the main form shows at Run belongs to the forms just gone: the
+  // next main form starts from the default.
+  ShowMainForm = true;
 }
 
 namespace {

@@ -38,6 +38,8 @@ public:
     return form;
   }
   TForm* MainForm() const { return mainForm_; }
+  // Off while the main form is to stay hidden at Run (in the tray); on again
+  // once the forms are destroyed.
   bool ShowMainForm = true;
 
   // Shows the main form (unless ShowMainForm is off) and runs the message

@@ -90,6 +90,24 @@ TEST_F(ToolkitWindowTest, ARealDoubleClickComesAsADoubleClick) {
   EXPECT_EQ(recorder->Count(WM_LBUTTONDOWN), 1) << "the second press is the double click";
 }
 
+// A main form kept hidden at Run (a start in the tray) leaves the next
+// program's main form shown as usual.
+TEST_F(ToolkitWindowTest, AMainFormKeptHiddenLeavesTheNextOneShownAtRun) {
+  Application().ShowMainForm = false;
+  Application().DestroyForms();
+  form = Application().CreateForm<TForm>("Next", 300, 200);
+  const HWND window = form->Handle();
+  std::atomic<bool> shown{false};
+  std::thread user([&] {
+    shown = WaitFor([&] { return IsWindowVisible(window) != FALSE; });
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  });
+  Application().Run();
+  user.join();
+  form = nullptr;
+  EXPECT_TRUE(shown) << "the main form was not shown";
+}
+
 TEST_F(ToolkitWindowTest, ANewFontReachesTheChildrenThatInheritItBeforeTheOldOneGoes) {
   auto* button = form->Create<TButton>(form, 10, 100, 75, 25, "Go");
   auto* own = form->Create<TButton>(form, 100, 100, 75, 25, "Own");
