@@ -65,6 +65,9 @@ public:
   // UTF-16LE form after the byte-order mark.
   std::string FileBytes() const;
   bool IsUtf16() const { return utf16_; }
+  // The file exists but could not be read (held by another program, no
+  // right to read it): the object holds no text, and UpdateFile refuses.
+  bool ReadFailed() const { return readFailed_; }
 
 private:
   struct TLine {

@@ -9,7 +9,13 @@ const char* const kSection = "Settings";
 }
 
 TSettings LoadSettings(const std::string& iniPath) {
+  bool readFailed = false;
+  return LoadSettings(iniPath, readFailed);
+}
+
+TSettings LoadSettings(const std::string& iniPath, bool& readFailed) {
   const TIniFile ini(iniPath);
+  readFailed = ini.ReadFailed();
   TSettings settings;
   settings.HLPath = ini.ReadString(kSection, "HLPath", kUnsetGamePath);
   settings.Hide = ini.ReadBool(kSection, "Hide", false);

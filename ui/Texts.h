@@ -44,6 +44,10 @@ constexpr const char* kStartMinimised = "Запускаться свернуты
 constexpr const char* kStartWithWindows = "Стартовать вместе с Windows";
 constexpr const char* kSave = "Сохранить";
 constexpr const char* kCancel = "Отмена";
+// Shown once when config.ini exists but cannot be read; %s is its path.
+constexpr const char* kSettingsUnreadable =
+    "Не удалось прочитать настройки из файла %s. Пока он не прочитан, программа не перезапишет его при "
+    "выходе; \"Отмена\" читает его снова.";
 constexpr const char* kExeFilter = "Исполняемые файлы|*.exe|Все файлы|*.*";
 
 // Information page

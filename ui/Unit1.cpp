@@ -159,11 +159,32 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormDestroy(TObject*) {
   PageControl1->SetActivePageIndex(0);
-  SaveSettings();
+  if (!settingsUnread_) SaveSettings();
 }
 
 void TForm1::LoadSettings() {
-  const TSettings settings = ::LoadSettings(SettingsPath());
+  bool failed = false;
+  const TSettings settings = ::LoadSettings(SettingsPath(), failed);
+  if (failed && !settingsUnread_) {
+    std::string text(Texts::kSettingsUnreadable);
+    text.replace(text.find("%s"), 2, SettingsPath());
+    Application().MessageDialog(text, Texts::kErrorCaption, MB_OK | MB_ICONWARNING);
+    shownUnread_ = settings;
+  }
+  settingsUnread_ = failed;
+  ShowSettings(settings);
+}
+
+TSettings TForm1::SettingsShown() const {
+  TSettings settings;
+  settings.HLPath = LabeledEdit1->Text();
+  settings.Hide = CheckBox2->Checked();
+  settings.Autorun = CheckBox3->Checked();
+  settings.Page = PageControl1->ActivePageIndex();
+  return settings;
+}
+
+void TForm1::ShowSettings(const TSettings& settings) {
   LabeledEdit1->SetText(settings.HLPath);
   CheckBox2->SetChecked(settings.Hide);
   CheckBox3->SetChecked(settings.Autorun);
@@ -172,12 +193,21 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
-  TSettings settings;
-  settings.HLPath = LabeledEdit1->Text();
-  settings.Hide = CheckBox2->Checked();
-  settings.Autorun = CheckBox3->Checked();
-  settings.Page = PageControl1->ActivePageIndex();
+  TSettings settings = SettingsShown();
+  if (settingsUnread_) {
+    // What the user did not change since the failed read comes from the
+    // file, if it can be read now.
+    bool failed = false;
+    const TSettings file = ::LoadSettings(SettingsPath(), failed);
+    if (!failed) {
+      if (settings.HLPath == shownUnread_.HLPath) settings.HLPath = file.HLPath;
+      if (settings.Hide == shownUnread_.Hide) settings.Hide = file.Hide;
+      if (settings.Autorun == shownUnread_.Autorun) settings.Autorun = file.Autorun;
+      ShowSettings(settings);
+    }
+  }
   ::SaveSettings(SettingsPath(), settings);
+  settingsUnread_ = false;
 }
 
 void TForm1::LoadModList() {
@@ -233,7 +263,7 @@ void TForm1::Button1Click(TObject*) {
 
 void TForm1::Button2Click(TObject*) {
   PageControl1->SetActivePageIndex(0);
-  SaveSettings();
+  if (!settingsUnread_) SaveSettings();
   if (CheckBox3->Checked())
     AddToAutorun(Application().Title(), Application().ExeName());
   else

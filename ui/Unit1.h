@@ -131,6 +131,11 @@ public:
   void Button3Click(TObject* Sender);
 
   // The settings and the entry list, between the files and the controls.
+  // A settings file that exists but could not be read is never replaced by
+  // the end-of-run save: the page shows the defaults, not the user's
+  // settings. "Сохранить" still writes, keeping from the file, if it can be
+  // read by then, what the user did not change; a successful read ("Отмена")
+  // ends that state.
   void LoadSettings();
   void SaveSettings();
   void LoadModList();
@@ -158,6 +163,10 @@ private:
   HICON trayIcon_ = nullptr; // the application icon at the small icon size
   void UpdateTrayIcon();
   bool inTray_ = false; // the tray icon is there
+  TSettings SettingsShown() const;
+  void ShowSettings(const TSettings& settings);
+  bool settingsUnread_ = false; // config.ini exists but could not be read
+  TSettings shownUnread_;       // what the page showed for it: the defaults
   const UINT taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
 };
 
