@@ -14,6 +14,19 @@ mkdir -p "$WORK" "$SHOTS"
 
 fail() { echo "e2e: FAILED: $*" >&2; exit 1; }
 
+# Polls a condition (a command) every tenth of a second until it holds, for
+# up to WAIT_LIMIT seconds (60: the emulated 32-bit Wine is slow); fails with
+# the message when it never does.  wait_until MESSAGE COMMAND [ARG...]
+WAIT_LIMIT=${WAIT_LIMIT:-60}
+wait_until() {
+  local what=$1 end=$((SECONDS + WAIT_LIMIT))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || fail "$what (waited $WAIT_LIMIT s)"
+    sleep 0.1
+  done
+}
+
 # A virtual screen of our own, always: on a shared one another program's
 # window could take the keys we type.
 source "$ROOT/scripts/virtual-screen.sh"
@@ -33,32 +46,38 @@ DESKTOP_W=${DESKTOP_W:-800}
 DESKTOP_H=${DESKTOP_H:-600}
 start_orvanta() {
   ORVANTA_EXE=$1
+  ORVANTA_PID=
   "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >/dev/null 2>&1 &
-  sleep "${2:-4}"
-  # A slower Wine (the emulated 32-bit one) takes longer: wait for the window.
-  local waited=0
-  until [ "$(pixel 5 5)" != "#000000" ] && window_shown; do
-    [ $waited -lt 240 ] || fail "no window of Orvanta after 2 minutes"
-    sleep 0.5
-    waited=$((waited + 1))
-  done
-  [ $waited -eq 0 ] || sleep 1
+  # A slower Wine (the emulated 32-bit one) takes longer: up to 2 minutes.
+  WAIT_LIMIT=120 wait_until "no window of Orvanta after 2 minutes" window_shown
+  orvanta_running || fail "no process of $1 is running"
+  wait_until "the window's picture did not settle" picture_settled
 }
 
-# Waits for the program itself to end (Wine runs it as a process named by
-# its path; the desktop's own process may stay on a while).
+# The program's own process: Wine runs it as a process named by its path
+# (64-bit Wine by the path alone; under qemu the 32-bit one shows as
+# "qemu-i386 .../wine PATH"). Keeps its id for wait_orvanta_end.
+orvanta_running() {
+  ORVANTA_PID=$(pgrep -f "(^|/wine )$ORVANTA_EXE\$" | head -1)
+  [ -n "$ORVANTA_PID" ]
+}
+
+# Waits (up to 20 s) for a line in a file.
+has() { tr -d "\r" <"$1" | grep -Fqx -- "$2"; }
+has_line() { [ -f "$1" ] && has "$1" "$2"; }
+wait_line() { WAIT_LIMIT=20 wait_until "no line '$2' in $1" has_line "$1" "$2"; }
+
+# Waits for the program itself to end (the desktop's own process may stay on
+# a while). The process must have been found running before: a pattern that
+# never matched would otherwise pass at once.
 wait_orvanta_end() {
-  for _ in $(seq 1 150); do
-    # 64-bit Wine names the process by the path alone; under qemu the
-    # 32-bit one shows as "qemu-i386 .../wine PATH".
-    pgrep -f "(^|/wine )$ORVANTA_EXE\$" >/dev/null || return 0
-    sleep 0.1
-  done
-  fail "Orvanta did not end"
+  [ -n "${ORVANTA_PID:-}" ] || fail "no running Orvanta was found to wait for"
+  local pid=$ORVANTA_PID
+  wait_until "Orvanta did not end" eval "! kill -0 $pid 2>/dev/null"
+  ORVANTA_PID=
 }
 
 shot() {
-  sleep 0.5
   import -window root -crop "${DESKTOP_W}x$DESKTOP_H+0+0" "$SHOTS/$1.png"
   echo "e2e: screenshot $SHOTS/$1.png"
 }
@@ -73,8 +92,38 @@ client_origin() {
 click_client() { xdotool mousemove $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1; sleep 0.4; }
 # The colour of one screen pixel, as #RRGGBB.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
-# Whether the main window is on the screen: its middle is not the desktop's colour.
-window_shown() { [ "$(pixel $((CLIENT_X + 200)) $((CLIENT_Y + 120)))" != "$(pixel 5 5)" ]; }
+# The X window Wine shows for the program's main window: a mapped one named
+# "Orvanta" (the program's hidden application window has the same name but is
+# never mapped). Its id, or nothing.
+main_window() { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null | head -1; }
+# Where a window is on the screen: "X Y WIDTH HEIGHT" of its frame.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+}
+# Whether the main window is on the screen: the program's own window is
+# mapped, the client area's middle lies inside it, and the picture there is
+# not the desktop's colour (a crash report or another program's window has
+# another name, and the desktop's empty picture the desktop's colour).
+window_shown() {
+  local id x y w h mx=$((CLIENT_X + 200)) my=$((CLIENT_Y + 120))
+  id=$(main_window)
+  [ -n "$id" ] || return 1
+  read -r x y w h < <(window_geometry "$id")
+  [ "$mx" -gt "$x" ] && [ "$mx" -lt $((x + w)) ] && [ "$my" -gt "$y" ] && [ "$my" -lt $((y + h)) ] || return 1
+  [ "$(pixel 5 5)" != "#000000" ] && [ "$(pixel $mx $my)" != "$(pixel 5 5)" ]
+}
+# Whether the program's own window is not mapped (hidden, or in the tray).
+window_hidden() { [ -z "$(main_window)" ]; }
+# The whole desktop's picture, as a checksum.
+frame() { import -window root -crop "${DESKTOP_W}x$DESKTOP_H+0+0" -depth 8 rgb:- 2>/dev/null | md5sum; }
+# Whether two looks at the desktop a quarter of a second apart are alike.
+picture_settled() {
+  local before
+  before=$(frame)
+  sleep 0.25
+  [ "$(frame)" = "$before" ]
+}
 
 # Positions on a page: the pages sit 4 pixels in and below the tab row.
 click_page() { click_client $(($1 + 4)) $(($2 + 27)); }
@@ -102,12 +151,15 @@ winpath() { echo "Z:${1//\//\\}"; }
 # The terminal's text is clGreen (#008000), which nothing else on the screen
 # uses: the number of such pixels tells whether the terminal is up.
 green_pixels() { import -window root -crop "${DESKTOP_W}x$DESKTOP_H+0+0" -depth 8 txt:- | grep -c '#008000' || true; }
-terminal_shown() { [ "$(green_pixels)" -gt 500 ]; }
+# The terminal is a window of its own: Wine maps an X window for it while it
+# is open.
+terminal_window() { xdotool search --onlyvisible --name 'System Terminal$' 2>/dev/null | head -1; }
+terminal_shown() { [ -n "$(terminal_window)" ] && [ "$(green_pixels)" -gt 500 ]; }
+terminal_hidden() { [ -z "$(terminal_window)" ] && [ "$(green_pixels)" -lt 500 ]; }
 # Ctrl held down through the eight letters, as a person types them.
 type_sequence() {
   xdotool keydown ctrl
   sleep 0.2
   xdotool key --delay 120 m o r g v e l t
   xdotool keyup ctrl
-  sleep 1
 }

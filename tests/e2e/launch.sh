@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End to end, as a person would: the first start opens the settings page;
 # the game path is set to the fake game and saved; the next start opens on
-# the launch page; a catalogued modification is picked and started, and the
-# fake game records how it was started. Every page is photographed.
+# the launch page; a catalogued modification is picked, parameters of the
+# person's own are typed after the ones the pick filled in, and it is
+# started: the fake game records its command line and the folder it was
+# started in, which must be the game's own. Every page is photographed.
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 . "$ROOT/tests/e2e/common.sh"
 trap stop_all EXIT
@@ -21,8 +23,8 @@ shot 1-first-start-settings
 key ctrl+a
 type_text "$(winpath "$game/hl.exe")"
 key Return
-grep -q "HLPath=$(winpath "$game/hl.exe" | sed 's/\\/\\\\/g')" "$program/config.ini" || fail "the path was not saved"
-grep -q "page=0" "$program/config.ini" || fail "the save did not store page 0"
+wait_line "$program/config.ini" "HLPath=$(winpath "$game/hl.exe")"
+has "$program/config.ini" "page=0" || fail "the save did not store page 0"
 shot 2-saved-launch-page
 key alt+F4
 wait_orvanta_end
@@ -35,12 +37,21 @@ shot 3-second-start-launch-page
 key ctrl+a
 type_text "Ex"
 shot 4-example-mod-picked
+# The parameters box (page 8,88, 233 x 21) holds what the pick filled in: a
+# click in it, End, and parameters of the person's own after them.
+click_page 120 98
+key End
+type_text " -dev +map c1a0"
+shot 4a-parameters-typed
 click_page 341 156 # "Запустить"
-for _ in $(seq 1 100); do [ -f "$game/launch.txt" ] && break; sleep 0.2; done
-[ -f "$game/launch.txt" ] || fail "the game did not start"
+WAIT_LIMIT=20 wait_until "the game did not start" test -f "$game/launch.txt"
 args=$(sed -n '4,$p' "$game/launch.txt" | tr -d '\r' | paste -sd' ')
-[ "$args" = "-game examplemod" ] || fail "the game got '$args'"
-echo "e2e: the game started with: $args"
+[ "$args" = "-game examplemod -dev +map c1a0" ] || fail "the game got '$args'"
+# Its working folder is the game's own (this script's, where Wine was
+# started, is another).
+folder=$(sed -n 2p "$game/launch.txt" | tr -d '\r')
+[ "${folder%\\}" = "$(winpath "$game")" ] || fail "the game started in '$folder', not in its own folder"
+echo "e2e: the game started in $folder with: $args"
 
 click_tab 1 # "Добавить мод"
 shot 5-add-page
