@@ -12,12 +12,6 @@ start_screen
 
 new_program_and_game keyboard
 ini=$program/config.ini
-has() { tr -d "\r" <"$1" | grep -Fqx "$2"; }
-# Waits (up to 20 s) for a line in a file.
-wait_line() {
-  for _ in $(seq 1 100); do [ -f "$1" ] && has "$1" "$2" && return 0; sleep 0.2; done
-  return 1
-}
 
 client_origin
 start_orvanta "$program/Orvanta.exe"
@@ -36,7 +30,8 @@ shot kb-2-saved-launch-page
 key ctrl+Tab
 shot kb-3-add-page
 key space
-sleep 1
+# The box that counts what was added: a window of its own.
+WAIT_LIMIT=20 wait_until "no box after the scan" second_window_shown
 shot kb-4-scan-box
 key Return
 wait_line "$program/mods.cfg" "[Example Mod]" || fail "the scan from the keyboard added nothing"
@@ -63,8 +58,7 @@ type_text "Ex"
 key Tab Tab Tab
 shot kb-8-launch-focused
 key space
-for _ in $(seq 1 100); do [ -f "$game/launch.txt" ] && break; sleep 0.2; done
-[ -f "$game/launch.txt" ] || fail "the game did not start from the keyboard"
+WAIT_LIMIT=20 wait_until "the game did not start from the keyboard" test -f "$game/launch.txt"
 args=$(sed -n '4,$p' "$game/launch.txt" | tr -d '\r' | paste -sd' ')
 [ "$args" = "-game examplemod" ] || fail "the game got '$args'"
 has "$program/mods.cfg" "[Example Mod]" || fail "the catalogue lost its entry"
