@@ -22,15 +22,21 @@ start_orvanta "$program/Orvanta.exe"
 xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
 shot terminal-1-main-window
 window_shown || fail "no main window at the start"
-terminal_shown && fail "green text before the sequence"
+terminal_hidden || fail "the terminal was up before the sequence"
 
-# Without Ctrl the letters open nothing.
+# Without Ctrl the letters open nothing. F4 after them opens the entry box's
+# list, a window of its own: once it is up, the letters before it have
+# certainly been handled. Escape closes it again.
 key m o r g v e l t
-terminal_shown && fail "the letters without Ctrl opened the terminal"
+key F4
+WAIT_LIMIT=20 wait_until "F4 after the letters opened no list" second_window_shown
+terminal_hidden || fail "the letters without Ctrl opened the terminal"
+key Escape
+WAIT_LIMIT=20 wait_until "Escape did not close the list" eval '! second_window_shown'
 
 type_sequence
+WAIT_LIMIT=20 wait_until "Ctrl and the eight letters did not open the terminal" terminal_shown
 shot terminal-2-opened
-terminal_shown || fail "Ctrl and the eight letters did not open the terminal"
 
 type_text "hello"
 key Return
@@ -42,18 +48,16 @@ shot terminal-4-ticker-next-line
 type_text "EXIT"
 shot terminal-5-exit-in-lower-case
 key Return
-sleep 0.5
+WAIT_LIMIT=20 wait_until "exit did not close the terminal" terminal_hidden
 shot terminal-6-closed
-terminal_shown && fail "exit did not close the terminal"
 window_shown || fail "the main window went with the terminal"
 
 type_sequence
+WAIT_LIMIT=20 wait_until "the sequence did not open the terminal again" terminal_shown
 shot terminal-7-reopened
-terminal_shown || fail "the sequence did not open the terminal again"
 key Return
-sleep 0.5
+WAIT_LIMIT=20 wait_until "Enter with exit still in the command line did not close the terminal" terminal_hidden
 shot terminal-8-closed-again
-terminal_shown && fail "Enter with exit still in the command line did not close the terminal"
 
 key alt+F4
 wait_orvanta_end
