@@ -40,14 +40,22 @@ bash scripts/e2e.sh
 
 stage "the README's run command, as on a machine with no display"
 env -u DISPLAY bash scripts/run.sh
-# The screenshot must show the window: run.sh has found it on the screen, and
-# the picture is more than one flat colour.
-colours=$(convert build/win64/run/screenshot.png -format %k info:)
-if [ "$colours" -lt 16 ]; then
-  echo "The run's screenshot shows no window (only $colours colours)." >&2
+# The screenshot must show the program's own window, not just something: a
+# frame of its size (401 x 236, centred: 199..599 across, 182..417 down)
+# with the desktop's colour just outside each edge, one caption colour along
+# its title bar and one face colour inside it. A box of another size (a
+# crash report) or an empty desktop does not fit.
+at() { convert build/win64/run/screenshot.png -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
+desktop=$(at 5 5) caption=$(at 300 190) face=$(at 400 405)
+fits=yes
+for p in "197 300" "602 300" "400 420" "400 179"; do [ "$(at $p)" = "$desktop" ] || fits=; done
+for p in "270 190" "530 190"; do [ "$(at $p)" = "$caption" ] || fits=; done
+for p in "203 300" "595 300" "400 230" "400 412"; do [ "$(at $p)" = "$face" ] || fits=; done
+if [ -z "$fits" ] || [ "$caption" = "$desktop" ] || [ "$face" = "$desktop" ] || [ "$face" = "$caption" ]; then
+  echo "The run's screenshot does not show Orvanta's window where it belongs (desktop $desktop, caption $caption, face $face)." >&2
   exit 1
 fi
-echo "The run's screenshot shows the window ($colours colours)."
+echo "The run's screenshot shows Orvanta's window (caption $caption, face $face)."
 
 WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 bash scripts/test32.sh

@@ -113,6 +113,10 @@ window_shown() {
   [ "$mx" -gt "$x" ] && [ "$mx" -lt $((x + w)) ] && [ "$my" -gt "$y" ] && [ "$my" -lt $((y + h)) ] || return 1
   [ "$(pixel 5 5)" != "#000000" ] && [ "$(pixel $mx $my)" != "$(pixel 5 5)" ]
 }
+# The program's mapped windows, one id a line: the main window, and any box
+# or dialog it has up.
+program_windows() { xdotool search --onlyvisible --classname '^orvanta\.exe$' 2>/dev/null || true; }
+second_window_shown() { [ "$(program_windows | wc -l)" -gt 1 ]; }
 # Whether the program's own window is not mapped (hidden, or in the tray).
 window_hidden() { [ -z "$(main_window)" ]; }
 # The whole desktop's picture, as a checksum.
