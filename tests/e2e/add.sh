@@ -62,8 +62,17 @@ click_browse
 pick_in_game_folder 2
 shot add-2-maps-picked
 key Return
+# The refusal: the program's error box, "Ошибка", its text the missing
+# descriptor; found by its title, its picture kept.
+error_box() { xdotool search --onlyvisible --name '^Ошибка$' 2>/dev/null | head -1; }
+wait_until "no error box for a folder without liblist.gam" eval '[ -n "$(error_box)" ]'
+wait_until "the error box's picture did not settle" picture_settled
+box=$(error_box)
+read -r bx by bw bh < <(window_geometry "$box")
+import -window root -crop "${bw}x$bh+$bx+$by" "$SHOTS/add-3-not-found-box.png"
 shot add-3-not-found
 close_box
+wait_until "the error box did not close" eval '[ -z "$(error_box)" ]'
 [ -e "$list" ] && fail "a refused pick wrote the list file"
 
 click_browse
