@@ -75,10 +75,12 @@ std::string Describe(HWND window) {
   return std::string(className) + " \"" + text + "\" (" + handle + ")";
 }
 
+// A menu's window, or a combo box's drop-down list: never the window in
+// front, shown only over the one that is.
 bool IsMenu(HWND window) {
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);
-  return std::string(className) == "#32768";
+  return std::string(className) == "#32768" || std::string(className) == "ComboLBox";
 }
 
 bool OnThisThread(HWND window) { return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
@@ -108,10 +110,14 @@ std::string ClickOn(HWND target, POINT screen, int clicks) {
   // Still the target once the pointer is there: nothing came over it meanwhile.
   why = WhyNoClickOn(target, screen);
   if (!why.empty()) return why;
+  // Each press and release carries the point: under Wine's virtual desktop
+  // a late pointer motion from X can put the cursor back where it was, and a
+  // press without a position then lands there.
+  const DWORD there = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   std::vector<INPUT> inputs;
   for (int i = 0; i < clicks; ++i) {
-    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN));
-    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
+    inputs.push_back(MouseInput(there | MOUSEEVENTF_LEFTDOWN, screen));
+    inputs.push_back(MouseInput(there | MOUSEEVENTF_LEFTUP, screen));
   }
   Send(inputs);
   return {};
@@ -169,6 +175,24 @@ bool PumpUntil(const std::function<bool()>& done) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   return true;
+}
+
+void Type(const std::string& text) {
+  if (text.empty()) return;
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<size_t>(
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], static_cast<int>(wide.size()))));
+  std::vector<INPUT> inputs;
+  for (const wchar_t c : wide) {
+    for (const bool up : {false, true}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = static_cast<WORD>(c);
+      input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+      inputs.push_back(input);
+    }
+  }
+  Send(inputs);
 }
 
 } // namespace RealInput

@@ -27,7 +27,8 @@ void MoveTo(POINT screen);
 POINT CentreOf(HWND window);
 
 // What keeps a click at a point of the screen from reaching target now;
-// empty when nothing does. A menu's window needs not be in front.
+// empty when nothing does. A menu's window, or a drop-down list's, needs
+// not be in front.
 std::string WhyNoClickOn(HWND target, POINT screen);
 
 // Waits (up to about 20 s) until target can take a click at the point, moves
@@ -56,5 +57,10 @@ bool PumpUntil(const std::function<bool()>& done);
 // messages when it has windows of its own to serve (window's thread is this
 // one), sleeping otherwise; returns done().
 bool WaitFor(HWND window, const std::function<bool()>& done);
+
+// Types text (in the ANSI code page) character by character as
+// KEYEVENTF_UNICODE presses, whatever key would make each one (':' and
+// '\\' among them).
+void Type(const std::string& text);
 
 } // namespace RealInput
