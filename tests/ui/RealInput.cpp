@@ -105,7 +105,13 @@ std::string ClickOn(HWND target, POINT screen, int clicks) {
   if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
   MoveTo(screen);
   POINT at{};
-  if (!WaitFor(target, [&] { return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y; }))
+  // Moved there again while the pointer is elsewhere: under Wine's virtual
+  // desktop a late pointer motion from X can put it back where it was.
+  if (!WaitFor(target, [&] {
+        if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) return true;
+        MoveTo(screen);
+        return false;
+      }))
     return "the pointer stayed at " + std::to_string(at.x) + "," + std::to_string(at.y);
   // Still the target once the pointer is there: nothing came over it meanwhile.
   why = WhyNoClickOn(target, screen);
