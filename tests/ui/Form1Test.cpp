@@ -78,7 +78,8 @@ std::string ChooseFile(HWND dialog, const std::string& path) {
     return field != nullptr;
   });
   std::string why = field ? RealInput::WaitForKeys(field) : "the file-name field never had the focus";
-  if (why.empty() && !WindowText(field).empty()) why = "the file-name field held \"" + WindowText(field) + "\"";
+  if (why.empty() && !WindowText(field).empty())
+    why = "the file-name field held \"" + WindowText(field) + "\"";
   if (why.empty()) {
     RealInput::Type(path);
     if (!WaitFor([&] { return WindowText(field) == path; }))
@@ -273,7 +274,8 @@ TEST_F(Form1Test, RemovingAMiddleEntrySelectsTheNextAndRemovesItFromTheFile) {
   // was handled shows in the parameters, which the handler fills again.
   form->LabeledEdit3->SetText("-witness");
   ASSERT_EQ(Click(form->Button7), "");
-  EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit3->Text() == " -game "; })) << form->LabeledEdit3->Text();
+  EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit3->Text() == " -game "; }))
+      << form->LabeledEdit3->Text();
   EXPECT_EQ(form->ComboBox1->Items(), (TEntries{"Half-Life", "A"}));
   EXPECT_EQ(List(), "[A]\r\nmodpath=a\r\n");
 }
@@ -287,7 +289,8 @@ TEST_F(Form1Test, ClearingLeavesTheBaseEntryAndAnEmptyFile) {
       ASSERT_TRUE(form->Button7->Enabled());
     }
     ASSERT_EQ(Click(form->Button8), "");
-    EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "mods.cfg") && List().empty(); })) << withFile;
+    EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "mods.cfg") && List().empty(); }))
+        << withFile;
     EXPECT_EQ(List(), "") << withFile;
     EXPECT_EQ(form->ComboBox1->Items(), TEntries{"Half-Life"});
     EXPECT_EQ(form->ComboBox1->Text(), "Half-Life");
@@ -324,7 +327,8 @@ TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) 
   // The parameters follow the program's name and its blank, their own
   // leading blank included.
   const std::string tail = "  -game a -dev";
-  EXPECT_EQ(commandLine.substr(commandLine.size() - std::min(commandLine.size(), tail.size())), tail) << commandLine;
+  EXPECT_EQ(commandLine.substr(commandLine.size() - std::min(commandLine.size(), tail.size())), tail)
+      << commandLine;
   EXPECT_EQ(workingFolder + "\\", game);
   EXPECT_EQ(show, std::to_string(SW_RESTORE));
   for (int i = 0; i < 250 && !DeleteFileA((game + "hl.exe").c_str()); ++i) Sleep(20);
@@ -374,13 +378,15 @@ TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
   ASSERT_EQ(Click(form->Button2), "");
   EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "config.ini"); }));
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
-  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
+  EXPECT_EQ(Settings(),
+            "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
   EXPECT_EQ(RunValue("Orvanta"), "\"" + folder / "Orvanta.exe" + "\"");
 
   form->CheckBox3->SetChecked(false);
   ASSERT_EQ(Click(form->Button2), ""); // on the settings page, opened with its tab
   EXPECT_TRUE(WaitUntil([&] { return !RunValue("Orvanta"); }));
-  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
+  EXPECT_EQ(Settings(),
+            "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
 }
 
 // "Отмена" clicked, or Esc pressed in a field of the settings page: the

@@ -186,8 +186,8 @@ bool PumpUntil(const std::function<bool()>& done) {
 void Type(const std::string& text) {
   if (text.empty()) return;
   std::wstring wide(text.size(), L'\0');
-  wide.resize(static_cast<size_t>(
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], static_cast<int>(wide.size()))));
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                                      &wide[0], static_cast<int>(wide.size()))));
   std::vector<INPUT> inputs;
   for (const wchar_t c : wide) {
     for (const bool up : {false, true}) {

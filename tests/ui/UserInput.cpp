@@ -87,7 +87,8 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
 
 std::string PickEntry(HWND combo, int index) {
   const HWND root = GetAncestor(combo, GA_ROOT);
-  if (!WaitUntil([&] { return GetForegroundWindow() == root; })) return "the box's window never came to the front";
+  if (!WaitUntil([&] { return GetForegroundWindow() == root; }))
+    return "the box's window never came to the front";
   const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
@@ -107,8 +108,8 @@ std::string PickEntry(HWND combo, int index) {
   if (!why.empty()) return "the click on the box's button: " + why;
   if (!WaitUntil(dropped)) return "the click on the box's button opened no list";
   RECT entry;
-  if (SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)) ==
-      LB_ERR)
+  if (SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&entry)) == LB_ERR)
     return "the list has no entry " + std::to_string(index);
   MapWindowPoints(info.hwndList, HWND_DESKTOP, reinterpret_cast<POINT*>(&entry), 2);
   why = ClickOn(info.hwndList, POINT{entry.left + 10, (entry.top + entry.bottom) / 2});
