@@ -1,13 +1,16 @@
 // The main window, created for real in a temporary program folder and driven
-// with window messages: clicks, selections, typed keys through the message
-// loop. Message boxes are answered by a watcher that reads them.
+// as a person does: mouse clicks on the tabs, buttons and list entries, key
+// presses, typing into the open-file dialog (through SendInput). Message
+// boxes are answered by a watcher that reads them.
 
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "DialogDriver.h"
 #include "Immutable.h"
+#include "RealInput.h"
 #include "TempFolder.h"
 #include "Unit1.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,9 @@
 #include <thread>
 
 namespace {
+
+using UserInput::Press;
+using UserInput::WaitUntil;
 
 using TEntries = std::vector<std::string>;
 
@@ -44,9 +50,61 @@ std::string FakeGamePath() {
   return path.substr(0, path.find_last_of('\\') + 1) + "fake_game.exe";
 }
 
+std::string WindowText(HWND window) {
+  char text[MAX_PATH * 2] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool Gone(HWND dialog) { return !IsWindow(dialog) || !IsWindowVisible(dialog); }
+
+// In the open-file dialog, from a thread of the test's own while the test's
+// thread sits in its modal loop: the path typed into the file-name field
+// (cmb13, 0x47C, which has the focus when the dialog opens) with real keys,
+// and Enter. Empty, or what went wrong; then the dialog is cancelled, so
+// that the test goes on to fail rather than wait for ever.
+std::string ChooseFile(HWND dialog, const std::string& path) {
+  const HWND name = GetDlgItem(dialog, 0x47C);
+  HWND field = nullptr;
+  WaitFor([&] {
+    const HWND focus = FocusOf(dialog);
+    if (name && focus && (focus == name || IsChild(name, focus))) field = focus;
+    return field != nullptr;
+  });
+  std::string why = field ? RealInput::WaitForKeys(field) : "the file-name field never had the focus";
+  if (why.empty() && !WindowText(field).empty())
+    why = "the file-name field held \"" + WindowText(field) + "\"";
+  if (why.empty()) {
+    RealInput::Type(path);
+    if (!WaitFor([&] { return WindowText(field) == path; }))
+      why = "the file-name field shows \"" + WindowText(field) + "\"";
+  }
+  if (why.empty()) {
+    UserInput::Press(VK_RETURN, {}, false);
+    if (!WaitFor([&] { return Gone(dialog); })) why = "Enter left the dialog open";
+  }
+  if (!why.empty()) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  return why;
+}
+
+// The dialog's Cancel button clicked with the mouse, likewise.
+std::string CancelDialog(HWND dialog) {
+  std::string why = RealInput::ClickOn(GetDlgItem(dialog, IDCANCEL));
+  if (why.empty() && !WaitFor([&] { return Gone(dialog); })) why = "the click on Cancel left the dialog open";
+  if (!why.empty()) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  return why;
+}
+
 class Form1Test : public ::testing::Test {
 protected:
   void SetUp() override {
+
     Application().SetExeName(folder / "Orvanta.exe");
     Application().SetTitle("Orvanta");
     DeleteRunValue("Orvanta");
@@ -72,26 +130,42 @@ protected:
 
   static void Pump() { Application().ProcessMessages(); }
 
-  static void Click(TButton* button) {
-    SendMessageA(button->Handle(), BM_CLICK, 0, 0);
-    Pump();
+  // The page that holds control, opened with a click on its tab unless it
+  // is the active one. Empty, or what went wrong.
+  std::string OpenPageOf(HWND control) {
+    TPageControl* pages = form->PageControl1;
+    for (int i = 0; i < pages->PageCount(); ++i) {
+      if (!IsChild(pages->Page(i)->Handle(), control)) continue;
+      if (pages->ActivePageIndex() == i) return {};
+      const std::string why = UserInput::ClickTab(pages->TabsHandle(), i);
+      if (!why.empty()) return "the click on tab " + std::to_string(i) + ": " + why;
+      if (!WaitUntil([&] { return pages->ActivePageIndex() == i; }))
+        return "the click on tab " + std::to_string(i) + " opened no page";
+      return {};
+    }
+    return "no page holds the control";
   }
 
-  // A pick from the drop-down list, as the combo box reports it.
-  void Pick(int index) {
-    SendMessageA(form->ComboBox1->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(GetParent(form->ComboBox1->Handle()), WM_COMMAND,
-                 MAKEWPARAM(GetDlgCtrlID(form->ComboBox1->Handle()), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(form->ComboBox1->Handle()));
-    Pump();
+  // A click with the mouse in the middle of the button, on its page.
+  std::string Click(TButton* button) {
+    std::string why = OpenPageOf(button->Handle());
+    if (why.empty()) why = UserInput::ClickOn(button->Handle(), RealInput::CentreOf(button->Handle()));
+    return why;
   }
 
-  // A key pressed while the control has the focus, through the message loop.
-  static void Press(TControl* focus, WORD key) {
-    focus->SetFocus();
-    PostMessageA(GetFocus(), WM_KEYDOWN, key, 1);
-    PostMessageA(GetFocus(), WM_KEYUP, key, 0xC0000001);
-    Pump();
+  // An entry of the launch page's list picked with the mouse.
+  std::string Pick(int index) {
+    std::string why = OpenPageOf(form->ComboBox1->Handle());
+    if (why.empty()) why = UserInput::PickEntry(form->ComboBox1->Handle(), index);
+    return why;
+  }
+
+  // A click into a field, which then has the focus for the keys.
+  std::string ClickInto(HWND field) {
+    std::string why = OpenPageOf(field);
+    if (why.empty()) why = UserInput::ClickOn(field, RealInput::CentreOf(field));
+    if (why.empty()) why = RealInput::WaitForKeys(field);
+    return why;
   }
 
   void WriteList(const std::string& text) { TTempFolder::WriteFile(folder / "mods.cfg", text); }
@@ -153,11 +227,11 @@ TEST_F(Form1Test, APageOutsideTheFourLeavesNoPageActive) {
 TEST_F(Form1Test, PickingAnEntryShowsItsParametersAndTheBaseEntryNone) {
   WriteList(kThreeMods);
   Start();
-  Pick(2);
+  ASSERT_EQ(Pick(2), "");
   EXPECT_EQ(form->ComboBox1->Text(), "B");
   EXPECT_EQ(form->LabeledEdit3->Text(), " -game b");
   EXPECT_TRUE(form->Button7->Enabled());
-  Pick(0);
+  ASSERT_EQ(Pick(0), "");
   EXPECT_EQ(form->LabeledEdit3->Text(), "");
   EXPECT_FALSE(form->Button7->Enabled());
 }
@@ -166,9 +240,9 @@ TEST_F(Form1Test, TypingAPrefixCompletesAndSelectsTheEntry) {
   WriteList("[Example Mod]\r\nmodpath=examplemod\r\n[Other]\r\nmodpath=other\r\n");
   Start();
   form->ComboBox1->SetText("");
-  SendMessageA(form->ComboBox1->EditHandle(), WM_CHAR, 'e', 1);
-  Pump();
-  EXPECT_EQ(form->ComboBox1->Text(), "Example Mod");
+  ASSERT_EQ(ClickInto(form->ComboBox1->EditHandle()), "");
+  Press('E');
+  EXPECT_TRUE(WaitUntil([&] { return form->ComboBox1->Text() == "Example Mod"; })) << form->ComboBox1->Text();
   EXPECT_EQ(form->ComboBox1->ItemIndex(), 1);
   EXPECT_EQ(form->LabeledEdit3->Text(), " -game examplemod");
   EXPECT_TRUE(form->Button7->Enabled());
@@ -177,8 +251,9 @@ TEST_F(Form1Test, TypingAPrefixCompletesAndSelectsTheEntry) {
 TEST_F(Form1Test, RemovingAMiddleEntrySelectsTheNextAndRemovesItFromTheFile) {
   WriteList(kThreeMods);
   Start();
-  Pick(2);
-  Click(form->Button7);
+  ASSERT_EQ(Pick(2), "");
+  ASSERT_EQ(Click(form->Button7), "");
+  EXPECT_TRUE(WaitUntil([&] { return List() == "[A]\r\nmodpath=a\r\n[C]\r\nmodpath=c\r\n"; })) << List();
   EXPECT_EQ(form->ComboBox1->Items(), (TEntries{"Half-Life", "A", "C"}));
   EXPECT_EQ(form->ComboBox1->ItemIndex(), 2);
   EXPECT_EQ(form->ComboBox1->Text(), "C");
@@ -186,7 +261,8 @@ TEST_F(Form1Test, RemovingAMiddleEntrySelectsTheNextAndRemovesItFromTheFile) {
   EXPECT_EQ(List(), "[A]\r\nmodpath=a\r\n[C]\r\nmodpath=c\r\n");
 
   // C is now the last entry: removing it leaves no entry selected.
-  Click(form->Button7);
+  ASSERT_EQ(Click(form->Button7), "");
+  EXPECT_TRUE(WaitUntil([&] { return List() == "[A]\r\nmodpath=a\r\n"; })) << List();
   EXPECT_EQ(form->ComboBox1->Items(), (TEntries{"Half-Life", "A"}));
   EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
   EXPECT_EQ(form->ComboBox1->Text(), "");
@@ -194,8 +270,12 @@ TEST_F(Form1Test, RemovingAMiddleEntrySelectsTheNextAndRemovesItFromTheFile) {
   EXPECT_TRUE(form->Button7->Enabled());
   EXPECT_EQ(List(), "[A]\r\nmodpath=a\r\n");
 
-  // Pressed again, it changes neither the list nor the file.
-  Click(form->Button7);
+  // Pressed again, it changes neither the list nor the file. That the click
+  // was handled shows in the parameters, which the handler fills again.
+  form->LabeledEdit3->SetText("-witness");
+  ASSERT_EQ(Click(form->Button7), "");
+  EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit3->Text() == " -game "; }))
+      << form->LabeledEdit3->Text();
   EXPECT_EQ(form->ComboBox1->Items(), (TEntries{"Half-Life", "A"}));
   EXPECT_EQ(List(), "[A]\r\nmodpath=a\r\n");
 }
@@ -204,8 +284,13 @@ TEST_F(Form1Test, ClearingLeavesTheBaseEntryAndAnEmptyFile) {
   for (const bool withFile : {true, false}) {
     if (withFile) WriteList(kThreeMods);
     Start();
-    Pick(1);
-    Click(form->Button8);
+    if (withFile) {
+      ASSERT_EQ(Pick(1), "");
+      ASSERT_TRUE(form->Button7->Enabled());
+    }
+    ASSERT_EQ(Click(form->Button8), "");
+    EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "mods.cfg") && List().empty(); }))
+        << withFile;
     EXPECT_EQ(List(), "") << withFile;
     EXPECT_EQ(form->ComboBox1->Items(), TEntries{"Half-Life"});
     EXPECT_EQ(form->ComboBox1->Text(), "Half-Life");
@@ -224,9 +309,9 @@ TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) 
   WriteList(kThreeMods);
   Start();
   form->LabeledEdit1->SetText(game + "hl.exe");
-  Pick(1);
+  ASSERT_EQ(Pick(1), "");
   form->LabeledEdit3->SetText(form->LabeledEdit3->Text() + " -dev");
-  Click(form->Button9);
+  ASSERT_EQ(Click(form->Button9), "");
 
   const std::string report = game + "launch.txt";
   for (int i = 0; i < 1000 && !TTempFolder::Exists(report); ++i) Sleep(20);
@@ -242,7 +327,8 @@ TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) 
   // The parameters follow the program's name and its blank, their own
   // leading blank included.
   const std::string tail = "  -game a -dev";
-  EXPECT_EQ(commandLine.substr(commandLine.size() - std::min(commandLine.size(), tail.size())), tail) << commandLine;
+  EXPECT_EQ(commandLine.substr(commandLine.size() - std::min(commandLine.size(), tail.size())), tail)
+      << commandLine;
   EXPECT_EQ(workingFolder + "\\", game);
   EXPECT_EQ(show, std::to_string(SW_RESTORE));
   for (int i = 0; i < 250 && !DeleteFileA((game + "hl.exe").c_str()); ++i) Sleep(20);
@@ -254,8 +340,9 @@ TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
   Start();
   std::vector<std::string> filters;
   int filter = -1;
+  std::string chosen = "the dialog never opened";
   {
-    // The file-name field is cmb13 (0x47C), the list of file types cmb1 (0x470).
+    // The list of file types is cmb1 (0x470).
     TDialogDriver driver([&](HWND dialog) {
       HWND types = GetDlgItem(dialog, 0x470);
       for (int i = 0, n = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0)); i < n; ++i) {
@@ -264,20 +351,23 @@ TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
         filters.push_back(text);
       }
       filter = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0));
-      SetDlgItemTextA(dialog, 0x47C, game.c_str());
-      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      chosen = ChooseFile(dialog, game);
     });
-    Click(form->Button1);
+    ASSERT_EQ(Click(form->Button1), "") << "the click on \"Обзор...\"";
   }
+  EXPECT_EQ(chosen, "");
   EXPECT_EQ(filters, (TEntries{"Исполняемые файлы", "Все файлы"}));
   EXPECT_EQ(filter, 0);
   EXPECT_EQ(form->LabeledEdit1->Text(), game);
   EXPECT_FALSE(TTempFolder::Exists(folder / "config.ini")) << "nothing is saved yet";
 
+  // The click returns once the dialog has gone: a cancel seen to close it.
+  std::string cancelled = "the dialog never opened";
   {
-    TDialogDriver driver([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
-    Click(form->Button1);
+    TDialogDriver driver([&](HWND dialog) { cancelled = CancelDialog(dialog); });
+    ASSERT_EQ(Click(form->Button1), "") << "the click on \"Обзор...\"";
   }
+  EXPECT_EQ(cancelled, "");
   EXPECT_EQ(form->LabeledEdit1->Text(), game) << "a cancel changes nothing";
 }
 
@@ -285,72 +375,102 @@ TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
   Start();
   form->LabeledEdit1->SetText("C:\\Sierra\\Half-Life\\hl.exe");
   form->CheckBox3->SetChecked(true);
-  Click(form->Button2);
+  ASSERT_EQ(Click(form->Button2), "");
+  EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "config.ini"); }));
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
-  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
+  EXPECT_EQ(Settings(),
+            "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
   EXPECT_EQ(RunValue("Orvanta"), "\"" + folder / "Orvanta.exe" + "\"");
 
-  form->PageControl1->SetActivePageIndex(2);
   form->CheckBox3->SetChecked(false);
-  Click(form->Button2);
-  EXPECT_FALSE(RunValue("Orvanta"));
-  EXPECT_NE(Settings().find("Autorun=0"), std::string::npos);
+  ASSERT_EQ(Click(form->Button2), ""); // on the settings page, opened with its tab
+  EXPECT_TRUE(WaitUntil([&] { return !RunValue("Orvanta"); }));
+  EXPECT_EQ(Settings(),
+            "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
 }
 
-TEST_F(Form1Test, CancelRestoresTheSavedValues) {
-  Start();
-  // Before any save: the defaults, and the settings page stays.
-  form->LabeledEdit1->SetText("X:\\typed.exe");
-  form->CheckBox2->SetChecked(true);
-  Click(form->Button3);
-  EXPECT_EQ(form->LabeledEdit1->Text(), "<не задано>");
-  EXPECT_FALSE(form->CheckBox2->Checked());
-  EXPECT_EQ(form->PageControl1->ActivePageIndex(), 2);
+// "Отмена" clicked, or Esc pressed in a field of the settings page: the
+// saved values come back, and nothing is written.
+TEST_F(Form1Test, CancelAndEscRestoreTheSavedValues) {
+  for (const bool esc : {false, true}) {
+    SCOPED_TRACE(esc ? "Esc" : "Отмена");
+    const auto revert = [&] {
+      if (!esc) return Click(form->Button3);
+      const std::string why = ClickInto(form->LabeledEdit1->Handle());
+      if (why.empty()) Press(VK_ESCAPE);
+      return why;
+    };
+    DeleteFileA((folder / "config.ini").c_str());
+    Start();
+    // Before any save: the defaults, and the settings page stays.
+    form->LabeledEdit1->SetText("X:\\typed.exe");
+    form->CheckBox2->SetChecked(true);
+    ASSERT_EQ(revert(), "");
+    EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit1->Text() == "<не задано>"; }))
+        << form->LabeledEdit1->Text();
+    EXPECT_FALSE(form->CheckBox2->Checked());
+    EXPECT_EQ(form->PageControl1->ActivePageIndex(), 2);
+    EXPECT_FALSE(TTempFolder::Exists(folder / "config.ini"));
 
-  form->LabeledEdit1->SetText("C:\\hl.exe");
-  Click(form->Button2);
-  form->PageControl1->SetActivePageIndex(2);
-  form->LabeledEdit1->SetText("X:\\typed.exe");
-  form->CheckBox2->SetChecked(true);
-  form->CheckBox3->SetChecked(true);
-  Click(form->Button3);
-  EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\hl.exe");
-  EXPECT_FALSE(form->CheckBox2->Checked());
-  EXPECT_FALSE(form->CheckBox3->Checked());
-  EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
-  EXPECT_FALSE(RunValue("Orvanta"));
+    form->LabeledEdit1->SetText("C:\\hl.exe");
+    ASSERT_EQ(Click(form->Button2), "");
+    ASSERT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "config.ini"); }));
+    const std::string saved = Settings();
+    EXPECT_EQ(saved, "[Settings]\r\nHLPath=C:\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
+    form->LabeledEdit1->SetText("X:\\typed.exe");
+    form->CheckBox2->SetChecked(true);
+    form->CheckBox3->SetChecked(true);
+    ASSERT_EQ(revert(), ""); // on the settings page, opened with its tab
+    EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit1->Text() == "C:\\hl.exe"; }))
+        << form->LabeledEdit1->Text();
+    EXPECT_FALSE(form->CheckBox2->Checked());
+    EXPECT_FALSE(form->CheckBox3->Checked());
+    EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
+    EXPECT_EQ(Settings(), saved);
+    EXPECT_FALSE(RunValue("Orvanta"));
+    Stop();
+  }
 }
 
 TEST_F(Form1Test, EnterSavesAndEscRevertsOnlyOnTheSettingsPage) {
   Start();
   form->LabeledEdit1->SetText("C:\\hl.exe");
-  Press(form->LabeledEdit1, VK_RETURN);
-  EXPECT_TRUE(TTempFolder::Exists(folder / "config.ini")) << "Enter saves";
+  ASSERT_EQ(ClickInto(form->LabeledEdit1->Handle()), "");
+  Press(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "config.ini"); })) << "Enter saves";
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
 
-  // On the launch page neither key touches the settings.
+  // On the launch page neither key touches the settings. A letter typed
+  // after them shows that they have been handled.
   form->LabeledEdit1->SetText("X:\\typed.exe");
   const std::string saved = Settings();
-  Press(form->LabeledEdit3, VK_RETURN);
-  Press(form->LabeledEdit3, VK_ESCAPE);
+  ASSERT_EQ(ClickInto(form->LabeledEdit3->Handle()), "");
+  ASSERT_EQ(form->LabeledEdit3->Text(), "");
+  Press(VK_RETURN);
+  Press(VK_ESCAPE);
+  Press('Z');
+  EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit3->Text() == "z"; })) << form->LabeledEdit3->Text();
   EXPECT_EQ(Settings(), saved);
   EXPECT_EQ(form->LabeledEdit1->Text(), "X:\\typed.exe");
+  EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
 
-  form->PageControl1->SetActivePageIndex(2);
-  Press(form->LabeledEdit1, VK_ESCAPE);
-  EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\hl.exe") << "Esc reverts";
+  ASSERT_EQ(ClickInto(form->LabeledEdit1->Handle()), ""); // on the settings page, opened with its tab
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit1->Text() == "C:\\hl.exe"; })) << "Esc reverts";
 }
 
 TEST_F(Form1Test, AnUnwritableListFileGivesTheErrorReportAndChangesNothing) {
   WriteList(kThreeMods);
   Start();
-  Pick(2);
+  ASSERT_EQ(Pick(2), "");
   const std::string path = folder / "mods.cfg";
   TBoxWatcher boxes;
   {
     TImmutable locked(path);
-    Click(form->Button7);
-    Click(form->Button8);
+    ASSERT_EQ(Click(form->Button7), "");
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 1; })) << "the remove's report";
+    ASSERT_EQ(Click(form->Button8), "");
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 2; })) << "the clear's report";
   }
   const auto seen = boxes.Seen();
   ASSERT_EQ(seen.size(), 2u);
@@ -374,7 +494,8 @@ TEST_F(Form1Test, AnUnwritableSettingsFileStopsTheSaveBeforeAutostart) {
   TBoxWatcher boxes;
   {
     TImmutable locked(folder / "config.ini");
-    Click(form->Button2);
+    ASSERT_EQ(Click(form->Button2), "");
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 1; })) << "the save's report";
     EXPECT_EQ(Settings(), "[Settings]\r\npage=2\r\n");
   }
   const auto seen = boxes.Seen();
@@ -385,20 +506,48 @@ TEST_F(Form1Test, AnUnwritableSettingsFileStopsTheSaveBeforeAutostart) {
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
 }
 
+// The scan's messages, from "Сканировать папку игры": a game folder that
+// cannot be searched gives the system's error code, then the summary; a
+// folder with two modifications, the summary alone.
 TEST_F(Form1Test, TheScanMessagesAreMessageBoxesOwnedByTheMainWindow) {
+  const std::string game = folder / "Game\\";
+  TTempFolder::MakeFolder(game);
+  for (const char* mod : {"one", "two"}) {
+    TTempFolder::MakeFolder(game + mod);
+    TTempFolder::WriteFile(game + mod + "\\liblist.gam", std::string("game \"") + mod + "\"\r\n");
+  }
   Start();
-  TBoxWatcher boxes;
-  form->ScanMessages.Show({"3", "Orvanta", TScanMessageKind::Plain});
-  form->ScanMessages.Show({"Добавлено 2 модификаций", "Информация", TScanMessageKind::Information});
-  const auto seen = boxes.Seen();
+  form->LabeledEdit1->SetText(folder / "Nowhere\\hl.exe");
+  std::vector<TBoxSeen> seen;
+  {
+    TBoxWatcher boxes;
+    ASSERT_EQ(Click(form->Button4), "");
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 2; }));
+    seen = boxes.Seen();
+  }
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].Text, "3");
   EXPECT_EQ(seen[0].Caption, "Orvanta");
   EXPECT_EQ(seen[0].Icon, TBoxIcon::None);
-  EXPECT_EQ(seen[1].Text, "Добавлено 2 модификаций");
+  EXPECT_EQ(seen[0].Owner, form->Handle());
+  EXPECT_EQ(seen[1].Text, "Добавлено 0 модификаций");
   EXPECT_EQ(seen[1].Caption, "Информация");
   EXPECT_EQ(seen[1].Icon, TBoxIcon::Information);
   EXPECT_EQ(seen[1].Owner, form->Handle());
+
+  form->LabeledEdit1->SetText(game + "hl.exe");
+  {
+    TBoxWatcher boxes;
+    ASSERT_EQ(Click(form->Button4), "");
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 1; }));
+    seen = boxes.Seen();
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Text, "Добавлено 2 модификаций");
+  EXPECT_EQ(seen[0].Caption, "Информация");
+  EXPECT_EQ(seen[0].Icon, TBoxIcon::Information);
+  EXPECT_EQ(seen[0].Owner, form->Handle());
+  EXPECT_EQ(form->ComboBox1->Items(), (TEntries{"Half-Life", "one", "two"}));
 }
 
 } // namespace

@@ -306,36 +306,6 @@ TEST_F(LayoutTest, EveryPageInItsTabOrder) {
     EXPECT_FALSE(GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP);
 }
 
-// An entry of the launch page's list picked as a person does: a click on the
-// box's button opens the list, a click on the entry picks it.
-void PickEntry(TForm1* form, int index) {
-  const HWND combo = form->ComboBox1->Handle();
-  ASSERT_TRUE(UserInput::WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }));
-  RECT box;
-  GetWindowRect(combo, &box);
-  const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-  // The list of the last pick gone, and the mouse free again, before the
-  // box's button is clicked: a click while the list still holds the mouse
-  // only ends its closing.
-  ASSERT_TRUE(UserInput::WaitUntil([&] {
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    return !dropped() && !IsWindowVisible(info.hwndList) && GetGUIThreadInfo(0, &gui) && !gui.hwndCapture;
-  })) << "the list of the last pick never closed";
-  ASSERT_EQ(UserInput::ClickOn(combo, POINT{box.right - 6, (box.top + box.bottom) / 2}), "");
-  ASSERT_TRUE(UserInput::WaitUntil(dropped)) << "the click on the box's button opened no list";
-  RECT entry;
-  ASSERT_NE(SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)),
-            LB_ERR);
-  MapWindowPoints(info.hwndList, HWND_DESKTOP, reinterpret_cast<POINT*>(&entry), 2);
-  ASSERT_EQ(UserInput::ClickOn(info.hwndList, POINT{entry.left + 10, (entry.top + entry.bottom) / 2}), "");
-  ASSERT_TRUE(UserInput::WaitUntil([&] { return !dropped() && form->ComboBox1->ItemIndex() == index; }))
-      << "entry " << index << " picked";
-}
-
 TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
   const UINT dpi = ExpectedDpi();
   ExpectWindowIcons(form->Handle(), dpi);
@@ -344,13 +314,13 @@ TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
   // The game's icon: this program's application icon, which has a frame for
   // the scale (32 pixels at 100 %).
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, dpi)) << "at start";
-  PickEntry(form, 1);
+  ASSERT_EQ(UserInput::PickEntry(form->ComboBox1->Handle(), 1), "");
   ASSERT_EQ(form->ComboBox1->Text(), "Small Mod");
   EXPECT_EQ(IconWidth(form->Image3->Icon()), 32) << "the entry's game.ico has 16 and 32: 32, not stretched";
-  PickEntry(form, 2);
+  ASSERT_EQ(UserInput::PickEntry(form->ComboBox1->Handle(), 2), "");
   ASSERT_EQ(form->ComboBox1->Text(), "Lost Mod");
   EXPECT_TRUE(form->Image3->Empty()) << "the icon file is missing";
-  PickEntry(form, 0);
+  ASSERT_EQ(UserInput::PickEntry(form->ComboBox1->Handle(), 0), "");
   EXPECT_EQ(IconWidth(form->Image3->Icon()), S(32, dpi)) << "Half-Life: the game's icon again";
 }
 

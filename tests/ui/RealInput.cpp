@@ -105,7 +105,13 @@ std::string ClickOn(HWND target, POINT screen, int clicks) {
   if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
   MoveTo(screen);
   POINT at{};
-  if (!WaitFor(target, [&] { return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y; }))
+  // Moved there again while the pointer is elsewhere: under Wine's virtual
+  // desktop a late pointer motion from X can put it back where it was.
+  if (!WaitFor(target, [&] {
+        if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) return true;
+        MoveTo(screen);
+        return false;
+      }))
     return "the pointer stayed at " + std::to_string(at.x) + "," + std::to_string(at.y);
   // Still the target once the pointer is there: nothing came over it meanwhile.
   why = WhyNoClickOn(target, screen);
@@ -177,6 +183,24 @@ bool PumpUntil(const std::function<bool()>& done) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
   return true;
+}
+
+void Type(const std::string& text) {
+  if (text.empty()) return;
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                                      &wide[0], static_cast<int>(wide.size()))));
+  std::vector<INPUT> inputs;
+  for (const wchar_t c : wide) {
+    for (const bool up : {false, true}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = static_cast<WORD>(c);
+      input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+      inputs.push_back(input);
+    }
+  }
+  Send(inputs);
 }
 
 } // namespace RealInput

@@ -57,4 +57,9 @@ bool PumpUntil(const std::function<bool()>& done);
 // one), sleeping otherwise; returns done().
 bool WaitFor(HWND window, const std::function<bool()>& done);
 
+// Types text (in the ANSI code page) character by character as
+// KEYEVENTF_UNICODE presses, whatever key would make each one (':' and
+// '\\' among them).
+void Type(const std::string& text);
+
 } // namespace RealInput

@@ -85,4 +85,40 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
   }
 }
 
+std::string PickEntry(HWND combo, int index) {
+  const HWND root = GetAncestor(combo, GA_ROOT);
+  if (!WaitUntil([&] { return GetForegroundWindow() == root; }))
+    return "the box's window never came to the front";
+  const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetComboBoxInfo(combo, &info)) return "no combo box";
+  // The list of the last pick gone, and the mouse free again, before the
+  // box's button is clicked: a click while the list still holds the mouse
+  // only ends its closing.
+  if (!WaitUntil([&] {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        return !dropped() && !IsWindowVisible(info.hwndList) && GetGUIThreadInfo(0, &gui) && !gui.hwndCapture;
+      }))
+    return "the list of the last pick never closed";
+  RECT box;
+  GetWindowRect(combo, &box);
+  std::string why = ClickOn(combo, POINT{box.right - 6, (box.top + box.bottom) / 2});
+  if (!why.empty()) return "the click on the box's button: " + why;
+  if (!WaitUntil(dropped)) return "the click on the box's button opened no list";
+  RECT entry;
+  if (SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                   reinterpret_cast<LPARAM>(&entry)) == LB_ERR)
+    return "the list has no entry " + std::to_string(index);
+  MapWindowPoints(info.hwndList, HWND_DESKTOP, reinterpret_cast<POINT*>(&entry), 2);
+  why = ClickOn(info.hwndList, POINT{entry.left + 10, (entry.top + entry.bottom) / 2});
+  if (!why.empty()) return "the click on entry " + std::to_string(index) + ": " + why;
+  if (!WaitUntil([&] {
+        return !dropped() && SendMessageA(combo, CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(index);
+      }))
+    return "the click did not pick entry " + std::to_string(index);
+  return {};
+}
+
 } // namespace UserInput

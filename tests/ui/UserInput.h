@@ -33,4 +33,9 @@ std::string ClickTab(HWND tabs, int index);
 // not within the limit.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000);
 
+// An entry of a drop-down combo box picked as a person does: a click on the
+// box's button opens the list, a click on the entry picks it; waits until
+// the list has closed with the entry selected. Empty, or what went wrong.
+std::string PickEntry(HWND combo, int index);
+
 } // namespace UserInput
