@@ -86,3 +86,21 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
 }
 
 } // namespace UserInput
+
+namespace UserInput {
+
+POINT FramePart(HWND window, LRESULT hit) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  int first = -1, last = -1;
+  for (int x = r.left; x < r.right; ++x) {
+    if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  if (first < 0) return {-1, -1};
+  return {(first + last) / 2, y};
+}
+
+} // namespace UserInput

@@ -34,3 +34,13 @@ std::string ClickTab(HWND tabs, int index);
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000);
 
 } // namespace UserInput
+
+namespace UserInput {
+
+// The middle of the part of a window's frame that answers WM_NCHITTEST with
+// hit (HTMINBUTTON: the title bar's minimise button), on the screen; the
+// frame is searched along the middle of the title bar. {-1, -1} when no part
+// there answers so.
+POINT FramePart(HWND window, LRESULT hit);
+
+} // namespace UserInput
