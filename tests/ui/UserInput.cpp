@@ -103,4 +103,15 @@ POINT FramePart(HWND window, LRESULT hit) {
   return {(first + last) / 2, y};
 }
 
+void SendKeys(const std::vector<INPUT>& keys) {
+  Watch();
+  int ups = 0;
+  for (const INPUT& key : keys) ups += (key.ki.dwFlags & KEYEVENTF_KEYUP) ? 1 : 0;
+  const int target = releases + ups;
+  std::vector<INPUT> inputs(keys);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (ups > 0) WaitForReleases(target);
+}
+
 } // namespace UserInput
+

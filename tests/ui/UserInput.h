@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace UserInput {
 
@@ -42,5 +43,11 @@ namespace UserInput {
 // frame is searched along the middle of the title bar. {-1, -1} when no part
 // there answers so.
 POINT FramePart(HWND window, LRESULT hit);
+
+// Sends key records (RealInput::KeyInput) as they stand: keys held across
+// others, a key-down sent again while its key is held (as a held key
+// repeats). Waits as Press does until this thread's loop has handled every
+// key-up among them.
+void SendKeys(const std::vector<INPUT>& keys);
 
 } // namespace UserInput
