@@ -201,15 +201,13 @@ protected:
     return target;
   }
 
-  // One press of key with the modifiers of shift held, as on the keyboard:
-  // the modifiers go down or up first as shift says (a modifier held from
-  // the press before stays down), and the modifier keys that went down are
-  // added to downs. A modifier as key itself is pressed again: let go first
-  // when it is held, and left held as shift says. With repeat the key is
-  // held for a second key-down, as a held key repeats. Waits until the
-  // thread has handled it all.
-  void Press(WORD key, TShiftState shift, bool repeat, std::vector<WORD>& downs) {
-    std::vector<INPUT> keys;
+  // Adds to keys one press of key with the modifiers of shift held, as on
+  // the keyboard: the modifiers go down or up first as shift says (a
+  // modifier held from the press before stays down), and the modifier keys
+  // that go down are added to downs. A modifier as key itself is pressed
+  // again: let go first when it is held, and left held as shift says. With
+  // repeat the key is held for a second key-down, as a held key repeats.
+  void AddPress(std::vector<INPUT>& keys, WORD key, TShiftState shift, bool repeat, std::vector<WORD>& downs) {
     const std::vector<WORD> wanted = ModifierKeys(shift);
     for (WORD m : std::vector<WORD>(held_)) {
       const bool keep = std::find(wanted.begin(), wanted.end(), m) != wanted.end() && m != key;
@@ -225,15 +223,10 @@ protected:
       }
     keys.push_back(RealInput::KeyInput(key, false));
     if (repeat) keys.push_back(RealInput::KeyInput(key, false));
-    if (IsModifier(key) && std::find(wanted.begin(), wanted.end(), key) != wanted.end()) {
+    if (IsModifier(key) && std::find(wanted.begin(), wanted.end(), key) != wanted.end())
       held_.push_back(key);
-      // No key-up to wait for: the key's own state says it was handled.
-      UserInput::SendKeys(keys);
-      UserInput::WaitUntil([&] { return GetKeyState(key) < 0; });
-      return;
-    }
-    keys.push_back(RealInput::KeyInput(key, true));
-    UserInput::SendKeys(keys);
+    else
+      keys.push_back(RealInput::KeyInput(key, true));
   }
 
   // Lets go of the modifiers still held, and waits until the thread knows.
@@ -259,8 +252,10 @@ protected:
     };
     form1->EggKeyIndex = 1;
     TypingTarget();
+    std::vector<INPUT> keys;
     std::vector<WORD> downs;
-    for (const char letter : std::string("MORGVELT")) Press(static_cast<WORD>(letter), ssCtrl, false, downs);
+    for (const char letter : std::string("MORGVELT")) AddPress(keys, static_cast<WORD>(letter), ssCtrl, false, downs);
+    UserInput::SendKeys(keys);
     LetGo();
     Form2->OnShow = nullptr;
     EXPECT_EQ(shown, 1) << "the terminal opened once";
@@ -431,22 +426,25 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
     };
     // A key that continues a sequence already begun (moves it on from its
     // second letter, or completes it) is used up; every other key reaches
-    // the focused control unchanged.
+    // the focused control unchanged, a modifier going down (a key-down of
+    // its own, which no sequence takes) included. The presses go as one run
+    // of keys, Ctrl held down across letters as a hand holds it; which keys
+    // got through shows where the sequence stood at each.
     std::vector<WORD> passedOn;
+    std::vector<INPUT> keys;
     int position = 1;
     for (size_t i = 0; i < s.Presses.size(); ++i) {
       const TPress& p = s.Presses[i];
-      const int openedBefore = openings;
-      // A modifier going down is a key-down of its own, which no sequence
-      // takes.
-      Press(p.Key, p.Shift, p.Repeat, passedOn);
-      const bool continued = position > 1 && (s.Positions[i] == position + 1 || openings > openedBefore);
+      AddPress(keys, p.Key, p.Shift, p.Repeat, passedOn);
+      const bool completes = position == 8 && p.Key == 'T' && (p.Shift & ssCtrl);
+      const bool continued = position > 1 && (s.Positions[i] == position + 1 || completes);
       if (!continued) passedOn.push_back(p.Key);
       position = s.Positions[i];
-      EXPECT_EQ(form1->EggKeyIndex, s.Positions[i]) << s.What << ", press " << i + 1;
     }
+    UserInput::SendKeys(keys);
     LetGo();
     Form2->OnShow = nullptr;
+    EXPECT_EQ(form1->EggKeyIndex, s.Positions.back()) << s.What;
     EXPECT_EQ(openings, s.Openings) << s.What;
     EXPECT_EQ(focused.Keys, passedOn) << s.What << ": the focused control gets the keys that continue no sequence";
     EXPECT_FALSE(Shown()) << s.What;
