@@ -145,11 +145,17 @@ protected:
   }
   // A click on the title bar's minimise button.
   void Minimise() {
+    // Where the button is once the window is up in front.
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }));
     const POINT button = UserInput::FramePart(form->Handle(), HTMINBUTTON);
     ASSERT_GE(button.x, 0) << "no minimise button on the title bar";
     ASSERT_EQ(UserInput::ClickOn(form->Handle(), button), "");
+    RECT r{};
+    GetWindowRect(form->Handle(), &r);
     ASSERT_TRUE(UserInput::WaitUntil([&] { return form->InTray() && !IsWindowVisible(form->Handle()); }))
-        << "the click on the minimise button did not put the window in the tray";
+        << "the click at " << button.x << "," << button.y << " did not put the window in the tray; the window is at "
+        << r.left << "," << r.top << " and the point is "
+        << SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y)) << " there";
   }
   // A click on the icon in Wine's taskbar with the given button, and the wait
   // until the window's procedure has returned from the icon's report of the
