@@ -7,6 +7,7 @@
 #include "BoxWatcher.h"
 #include "DialogDriver.h"
 #include "Program.h"
+#include "RealInput.h"
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -309,9 +310,13 @@ TEST_F(FocusTest, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
 
   // Minimised to the tray and restored by a click on the icon.
   form->Button3->SetFocus();
-  SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  const POINT minimise = UserInput::FramePart(form->Handle(), HTMINBUTTON);
+  ASSERT_GE(minimise.x, 0) << "no minimise button on the title bar";
+  ASSERT_EQ(UserInput::ClickOn(form->Handle(), minimise), "");
   ASSERT_TRUE(WaitUntil([&] { return form->InTray() && !IsWindowVisible(form->Handle()); }));
-  PostMessageA(form->Handle(), TForm1::kTrayMessage, 1, WM_LBUTTONUP);
+  POINT icon{-1, -1};
+  ASSERT_TRUE(WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; })) << "no tray shown";
+  ASSERT_EQ(RealInput::ClickOnShell(FindWindowA("Shell_TrayWnd", nullptr), icon), "");
   ASSERT_TRUE(
       WaitUntil([&] { return IsWindowVisible(form->Handle()) && GetForegroundWindow() == form->Handle(); }));
   EXPECT_EQ(GetFocus(), form->Button3->Handle());

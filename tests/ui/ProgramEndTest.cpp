@@ -46,6 +46,8 @@ protected:
   void SetUp() override {
     Application().SetExeName(folder / "Orvanta.exe");
     Application().SetTitle("Orvanta");
+    // As in a process of its own: a case that started in the tray turned it off.
+    Application().ShowMainForm = true;
   }
   void TearDown() override {
     if (form) {
@@ -92,8 +94,16 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
       HWND child = nullptr;
       while ((child = FindWindowExA(box, child, "Static", nullptr)))
         if (GetWindowTextA(child, buffer, sizeof buffer) > 0) text = buffer;
-      Sleep(1500); // a box that closes by itself is gone by now
-      stayed = IsWindow(box) && IsWindowVisible(box);
+      // A box that closes by itself is gone within a second and a half; this
+      // one is still up then and answers a message sent after that time (its
+      // caption back), so its own loop still runs it.
+      const DWORD shown = GetTickCount();
+      WaitFor([&] { return !IsWindow(box) || GetTickCount() - shown >= 1500; });
+      char caption[64] = {};
+      DWORD_PTR copied = 0;
+      stayed = SendMessageTimeoutA(box, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
+                                   SMTO_ABORTIFHUNG, 5000, &copied) &&
+               copied > 0 && IsWindowVisible(box) && GetTickCount() - shown >= 1500;
       // The user reads it and clicks OK.
       if (stayed) {
         const std::string why = RealInput::ClickOn(FindWindowExA(box, nullptr, "Button", nullptr));
@@ -273,9 +283,10 @@ TEST_F(ProgramEndTest, TheHiddenSequenceLeavesTheFocusedFieldAsItWas) {
   CloseClipboard();
 
   // The terminal opens on the last letter; the user closes it again.
-  std::atomic<bool> closed{false};
+  std::atomic<bool> closed{false}, opened{false};
   std::thread user([&] {
     if (WaitFor([] { return Form2 && IsWindowVisible(Form2->Handle()); })) {
+      opened = true;
       PostMessageA(Form2->Handle(), WM_CLOSE, 0, 0);
       WaitFor([] { return !IsWindowVisible(Form2->Handle()); });
     }
@@ -284,6 +295,7 @@ TEST_F(ProgramEndTest, TheHiddenSequenceLeavesTheFocusedFieldAsItWas) {
   RealInput::Keys("MORGVELT", {VK_CONTROL});
   EXPECT_TRUE(RealInput::PumpUntil([&] { return closed && GetKeyState(VK_CONTROL) >= 0 && GetKeyState('T') >= 0; }));
   user.join();
+  EXPECT_TRUE(opened) << "the sequence with Ctrl held did not open the terminal";
   // Whatever the keys left in the queue is handled.
   RealInput::PumpUntil([] {
     MSG message;

@@ -204,3 +204,40 @@ void Type(const std::string& text) {
 }
 
 } // namespace RealInput
+
+namespace RealInput {
+
+std::string WhyNoClickOnShell(HWND target, POINT screen) {
+  if (!IsWindow(target)) return "the target " + Describe(target) + " is no window";
+  if (!IsWindowVisible(target)) return Describe(target) + " is hidden";
+  if (!IsWindowEnabled(target)) return Describe(target) + " is disabled";
+  const HWND under = WindowFromPoint(screen);
+  if (under != target && !IsChild(target, under))
+    return "the window under the point is " + Describe(under) + ", not " + Describe(target);
+  return {};
+}
+
+std::string ClickOnShell(HWND target, POINT screen, DWORD down) {
+  std::string why;
+  if (!WaitFor(target, [&] { return (why = WhyNoClickOnShell(target, screen)).empty(); })) return why;
+  MoveTo(screen);
+  POINT at{};
+  if (!WaitFor(target, [&] { return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y; }))
+    return "the pointer stayed at " + std::to_string(at.x) + "," + std::to_string(at.y);
+  why = WhyNoClickOnShell(target, screen);
+  if (!why.empty()) return why;
+  // Each button's "up" flag is the one after its "down" flag.
+  Send({MouseInput(down), MouseInput(down << 1)});
+  return {};
+}
+
+POINT TrayIconPoint() {
+  const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  RECT r{};
+  if (!tray || !IsWindowVisible(tray) || !GetWindowRect(tray, &r) || r.right <= r.left) return {-1, -1};
+  // Each icon takes the small icon size and a border of 2 pixels round it.
+  const int width = GetSystemMetrics(SM_CXSMICON) + 4;
+  return {r.right - width / 2 - 1, (r.top + r.bottom) / 2};
+}
+
+} // namespace RealInput

@@ -63,3 +63,26 @@ bool WaitFor(HWND window, const std::function<bool()>& done);
 void Type(const std::string& text);
 
 } // namespace RealInput
+
+namespace RealInput {
+
+// What keeps a click at a point of the screen from reaching a window of the
+// shell (the taskbar, an icon in its tray), which takes clicks without
+// coming to the front; empty when nothing does.
+std::string WhyNoClickOnShell(HWND target, POINT screen);
+
+// Waits (up to about 20 s, sleeping) until such a window can take a click at
+// the point, moves the pointer there, and once the system has it there
+// presses and releases a button: down is MOUSEEVENTF_LEFTDOWN,
+// MOUSEEVENTF_RIGHTDOWN or MOUSEEVENTF_MIDDLEDOWN.
+// Empty, or what stood in the way; then nothing was clicked. The effect
+// comes to this thread's windows as messages: wait for it with a loop.
+std::string ClickOnShell(HWND target, POINT screen, DWORD down = MOUSEEVENTF_LEFTDOWN);
+
+// The middle of the first icon in the tray of Wine's taskbar (the window of
+// class Shell_TrayWnd, which draws its icons itself from its right end,
+// the first shown the rightmost), on the screen; {-1, -1} while the tray is
+// not shown. The tray of the tests' desktop holds no icon but ours.
+POINT TrayIconPoint();
+
+} // namespace RealInput

@@ -6,6 +6,8 @@
 // WM_TIMER messages (no test waits five seconds).
 
 #include "Application.h"
+#include "RealInput.h"
+#include "UserInput.h"
 #include "Program.h"
 #include "TempFolder.h"
 #include "Unit1.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -44,18 +47,30 @@ const char* const kSecondTickerLine = "the centrifuges spin down slow,";
 
 void Pump() { Application().ProcessMessages(); }
 
-// The modifier keys as the thread sees them (GetKeyState).
-void HoldModifiers(TShiftState shift) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  const auto set = [&](int key, bool down) { keys[key] = down ? 0x80 : 0; };
-  set(VK_CONTROL, shift & ssCtrl);
-  set(VK_LCONTROL, shift & ssCtrl);
-  set(VK_SHIFT, shift & ssShift);
-  set(VK_LSHIFT, shift & ssShift);
-  set(VK_MENU, shift & ssAlt);
-  set(VK_LMENU, shift & ssAlt);
-  SetKeyboardState(keys);
+// The modifier keys of a shift state, as virtual keys.
+std::vector<WORD> ModifierKeys(TShiftState shift) {
+  std::vector<WORD> keys;
+  if (shift & ssCtrl) keys.push_back(VK_CONTROL);
+  if (shift & ssShift) keys.push_back(VK_SHIFT);
+  if (shift & ssAlt) keys.push_back(VK_MENU);
+  return keys;
+}
+
+bool IsModifier(WORD key) { return key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU; }
+
+// The key records that type text as a person does on the keyboard: a
+// capital with Shift held, Enter for a line break.
+std::vector<INPUT> Typing(const std::string& text) {
+  std::vector<INPUT> keys;
+  for (const char c : text) {
+    const bool capital = c >= 'A' && c <= 'Z';
+    WORD key = c == '\r' ? VK_RETURN : static_cast<WORD>(std::toupper(static_cast<unsigned char>(c)));
+    if (capital) keys.push_back(RealInput::KeyInput(VK_SHIFT, false));
+    keys.push_back(RealInput::KeyInput(key, false));
+    keys.push_back(RealInput::KeyInput(key, true));
+    if (capital) keys.push_back(RealInput::KeyInput(VK_SHIFT, true));
+  }
+  return keys;
 }
 
 // The key-downs that reach a window, after the form's key preview.
@@ -169,54 +184,89 @@ protected:
   }
 
   void TearDown() override {
-    HoldModifiers(0);
+    // Nothing is left held should a case stop half-way.
+    for (WORD key : {VK_CONTROL, VK_SHIFT, VK_MENU})
+      if (GetAsyncKeyState(key) & 0x8000) UserInput::KeyUp(key);
     Application().DestroyForms();
   }
 
   // The control that has the focus in the main window when keys are typed:
-  // the entry box of the launch page. The keys are posted to it by handle,
-  // so that another window taking the focus meanwhile changes nothing.
+  // the entry box of the launch page, once the window is in front with the
+  // focus there.
   HWND TypingTarget() {
     form1->PageControl1->SetActivePageIndex(0);
     form1->ComboBox1->SetFocus();
-    return form1->ComboBox1->EditHandle();
+    const HWND target = form1->ComboBox1->EditHandle();
+    EXPECT_EQ(RealInput::WaitForKeys(target), "");
+    return target;
   }
 
-  // A key-down and its key-up at the control, with the modifiers held as
-  // given.
-  static void Press(HWND control, WORD key, TShiftState shift, bool repeat = false) {
-    HoldModifiers(shift);
-    PostMessageA(control, WM_KEYDOWN, key, repeat ? 0x40000001 : 1);
-    PostMessageA(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
-    Pump();
-    HoldModifiers(0);
+  // Adds to keys one press of key with the modifiers of shift held, as on
+  // the keyboard: the modifiers go down or up first as shift says (a
+  // modifier held from the press before stays down), and the modifier keys
+  // that go down are added to downs. A modifier as key itself is pressed
+  // again: let go first when it is held, and left held as shift says. With
+  // repeat the key is held for a second key-down, as a held key repeats.
+  void AddPress(std::vector<INPUT>& keys, WORD key, TShiftState shift, bool repeat, std::vector<WORD>& downs) {
+    const std::vector<WORD> wanted = ModifierKeys(shift);
+    for (WORD m : std::vector<WORD>(held_)) {
+      const bool keep = std::find(wanted.begin(), wanted.end(), m) != wanted.end() && m != key;
+      if (keep) continue;
+      keys.push_back(RealInput::KeyInput(m, true));
+      held_.erase(std::find(held_.begin(), held_.end(), m));
+    }
+    for (WORD m : wanted)
+      if (std::find(held_.begin(), held_.end(), m) == held_.end() && m != key) {
+        keys.push_back(RealInput::KeyInput(m, false));
+        held_.push_back(m);
+        downs.push_back(m);
+      }
+    keys.push_back(RealInput::KeyInput(key, false));
+    if (repeat) keys.push_back(RealInput::KeyInput(key, false));
+    if (IsModifier(key) && std::find(wanted.begin(), wanted.end(), key) != wanted.end())
+      held_.push_back(key);
+    else
+      keys.push_back(RealInput::KeyInput(key, true));
   }
 
-  // Completes the sequence in the main window; whileOpen runs inside the
-  // terminal's modal loop. The terminal is closed afterwards if whileOpen
-  // left it open.
+  // Lets go of the modifiers still held, and waits until the thread knows.
+  void LetGo() {
+    std::vector<INPUT> keys;
+    for (WORD m : held_) keys.push_back(RealInput::KeyInput(m, true));
+    held_.clear();
+    if (!keys.empty()) UserInput::SendKeys(keys);
+  }
+
+  // Types the sequence with Ctrl held throughout into the main window;
+  // whileOpen runs inside the terminal's modal loop, once Ctrl is let go and
+  // the command line can take keys. The terminal is closed afterwards if
+  // whileOpen left it open.
   void OpenTerminal(const std::function<void()>& whileOpen) {
     int shown = 0;
     Form2->OnShow = [&](TObject*) {
       ++shown;
-      HoldModifiers(0); // Ctrl is let go once the sequence is typed
+      LetGo(); // Ctrl is let go once the sequence is typed
+      EXPECT_EQ(RealInput::WaitForKeys(Form2->Edit1->Handle()), "");
       whileOpen();
       if (Form2->ModalResult == mrNone) Form2->Close();
     };
     form1->EggKeyIndex = 1;
-    HWND target = TypingTarget();
-    for (const char letter : std::string("MORGVELT")) Press(target, static_cast<WORD>(letter), ssCtrl);
+    TypingTarget();
+    std::vector<INPUT> keys;
+    std::vector<WORD> downs;
+    for (const char letter : std::string("MORGVELT")) AddPress(keys, static_cast<WORD>(letter), ssCtrl, false, downs);
+    UserInput::SendKeys(keys);
+    LetGo();
     Form2->OnShow = nullptr;
     EXPECT_EQ(shown, 1) << "the terminal opened once";
   }
 
-  // Characters typed into the command line, then Enter.
-  static void Command(const std::string& text) {
-    HWND edit = Form2->Edit1->Handle();
-    for (const char c : text) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
-    PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageA(edit, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001));
-    Pump();
+  // Text typed into the command line with real keys, then Enter; waits
+  // until the field has handled them.
+  static void Command(const std::string& text) { Type(text + "\r"); }
+  static void Type(const std::string& text) {
+    EXPECT_EQ(RealInput::WaitForKeys(Form2->Edit1->Handle()), "");
+    UserInput::SendKeys(Typing(text));
   }
 
   static void Tick() {
@@ -228,6 +278,7 @@ protected:
 
   TTempFolder folder;
   TForm1* form1 = nullptr;
+  std::vector<WORD> held_; // modifier keys held down by Press
 };
 
 TEST_F(TerminalTest, TheStartMakesTheTerminalHiddenWithItsLayout) {
@@ -332,14 +383,16 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
   const TScenario scenarios[] = {
       {"the eight letters with Ctrl", Letters("MORGVELT", ssCtrl), {2, 3, 4, 5, 6, 7, 8, 1}, 1},
       {"the eight letters without Ctrl", Letters("MORGVELT", 0), {1, 1, 1, 1, 1, 1, 1, 1}, 0},
+      // Ctrl let go for them and pressed again: its own key-down ends the
+      // sequence, as below.
       {"keys without Ctrl in between change nothing",
        Letters("MO", ssCtrl) + Letters("XR", 0) + Letters("R", ssCtrl),
-       {2, 3, 3, 3, 4},
+       {2, 3, 3, 3, 1},
        0},
       {"the first letter twice", Letters("MMO", ssCtrl), {2, 1, 1}, 0},
-      {"a held letter repeats its key-down",
-       Letters("MO", ssCtrl) + std::vector<TPress>{{'O', ssCtrl, true}},
-       {2, 3, 1},
+      {"a held letter repeats its key-down, which breaks the sequence",
+       Letters("M", ssCtrl) + std::vector<TPress>{{'O', ssCtrl, true}},
+       {2, 1},
        0},
       {"a wrong key after seven letters", Letters("MORGVELXT", ssCtrl), {2, 3, 4, 5, 6, 7, 8, 1, 1}, 0},
       {"Ctrl pressed again in the middle",
@@ -373,19 +426,25 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
     };
     // A key that continues a sequence already begun (moves it on from its
     // second letter, or completes it) is used up; every other key reaches
-    // the focused control unchanged.
+    // the focused control unchanged, a modifier going down (a key-down of
+    // its own, which no sequence takes) included. The presses go as one run
+    // of keys, Ctrl held down across letters as a hand holds it; which keys
+    // got through shows where the sequence stood at each.
     std::vector<WORD> passedOn;
+    std::vector<INPUT> keys;
     int position = 1;
     for (size_t i = 0; i < s.Presses.size(); ++i) {
       const TPress& p = s.Presses[i];
-      const int openedBefore = openings;
-      Press(target, p.Key, p.Shift, p.Repeat);
-      const bool continued = position > 1 && (s.Positions[i] == position + 1 || openings > openedBefore);
+      AddPress(keys, p.Key, p.Shift, p.Repeat, passedOn);
+      const bool completes = position == 8 && p.Key == 'T' && (p.Shift & ssCtrl);
+      const bool continued = position > 1 && (s.Positions[i] == position + 1 || completes);
       if (!continued) passedOn.push_back(p.Key);
       position = s.Positions[i];
-      EXPECT_EQ(form1->EggKeyIndex, s.Positions[i]) << s.What << ", press " << i + 1;
     }
+    UserInput::SendKeys(keys);
+    LetGo();
     Form2->OnShow = nullptr;
+    EXPECT_EQ(form1->EggKeyIndex, s.Positions.back()) << s.What;
     EXPECT_EQ(openings, s.Openings) << s.What;
     EXPECT_EQ(focused.Keys, passedOn) << s.What << ": the focused control gets the keys that continue no sequence";
     EXPECT_FALSE(Shown()) << s.What;
@@ -443,9 +502,7 @@ TEST_F(TerminalTest, CommandsGetTheirReplyAfterThePromptAndAFreshPrompt) {
 
 TEST_F(TerminalTest, ExitTypedInCapitalsArrivesInLowerCaseAndCloses) {
   OpenTerminal([&] {
-    HWND edit = Form2->Edit1->Handle();
-    for (const char c : std::string("EXIT")) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
-    Pump();
+    Type("EXIT");
     EXPECT_EQ(Form2->Edit1->Text(), "exit");
     Command("");
     EXPECT_NE(Form2->ModalResult, mrNone) << "exit closes the terminal";
@@ -456,18 +513,20 @@ TEST_F(TerminalTest, ExitTypedInCapitalsArrivesInLowerCaseAndCloses) {
   EXPECT_EQ(form1->EggKeyIndex, 1);
 }
 
+// Letters, a capital and a space typed into the command line arrive there
+// (in lower case); only Enter acts on the line.
 TEST_F(TerminalTest, EnterIsTakenFromTheFieldAndOtherKeysAreLeftAlone) {
   Form2->Edit1->SetText("dir");
-  for (const char typed : {'a', 'Z', ' ', '\t', static_cast<char>(0xE9)}) {
-    char key = typed;
-    Form2->Edit1KeyPress(Form2->Edit1, key);
-    EXPECT_EQ(key, typed);
-  }
-  EXPECT_EQ(Form2->ListBox2->Count(), 12) << "only Enter acts";
-  char enter = '\r';
-  Form2->Edit1KeyPress(Form2->Edit1, enter);
-  EXPECT_EQ(enter, 0);
-  EXPECT_EQ(Form2->ListBox2->Count(), 13);
+  OpenTerminal([&] {
+    SendMessageA(Form2->Edit1->Handle(), EM_SETSEL, 3, 3);
+    Type("aZ ");
+    EXPECT_EQ(Form2->Edit1->Text(), "diraz ");
+    EXPECT_EQ(Form2->ListBox2->Count(), 12) << "only Enter acts";
+    Type("\r");
+    EXPECT_EQ(Form2->ListBox2->Count(), 13);
+    EXPECT_EQ(Form2->ListBox2->Items()[11], "root:\\>unknown command: diraz ");
+    EXPECT_EQ(Form2->Edit1->Text(), "") << "Enter typed no line break into the field";
+  });
 }
 
 TEST_F(TerminalTest, ClosingAndReopening) {
@@ -508,10 +567,7 @@ TEST_F(TerminalTest, ClosingAndReopening) {
 TEST_F(TerminalTest, GreenTextIsReadableOnTheBackgroundOfNoColour) {
   OpenTerminal([&] {
     Command("dir");
-    HWND edit = Form2->Edit1->Handle();
-    for (const char c : std::string("readable"))
-      PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
-    Pump();
+    Type("readable");
     // The panel's bevel is left out.
     for (const auto& [c, frame] :
          {std::pair<TControl*, int>{Form2->Panel1, 1}, {Form2->ListBox2, 0}, {Form2->Edit1, 0}}) {

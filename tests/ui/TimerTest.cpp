@@ -7,27 +7,34 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
 void Pump() { Application().ProcessMessages(); }
 
-// Runs the message loop until done() or about two seconds have passed. The
-// limit only keeps a broken timer from hanging the test; nothing is timed.
-void PumpUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 200 && !done(); ++i) {
+// Runs the message loop until done() or the limit has passed. The limit only
+// keeps a broken timer from hanging the test.
+void PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 2000) {
+  const DWORD start = GetTickCount();
+  while (!done() && GetTickCount() - start < milliseconds) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     Pump();
   }
 }
 
-// Runs the message loop for a while, for ticks that should not come.
-void PumpFor(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    Pump();
-  }
+// Runs the message loop while another timer, of the shortest interval,
+// ticks count times: the witness that every message queued before has been
+// handled, and that a timer of the shortest interval started before it
+// would have ticked meanwhile.
+void PumpWhileAWitnessTicks(int count = 5) {
+  TComponent owner{nullptr};
+  TTimer* witness = owner.Create<TTimer>();
+  int ticks = 0;
+  witness->OnTimer = [&](TObject*) { ++ticks; };
+  witness->SetInterval(1);
+  PumpUntil([&] { return ticks >= count; });
+  ASSERT_GE(ticks, count) << "the witness timer never ticked";
 }
 
 // A tick as the system delivers it, queued for the timer's window.
@@ -40,13 +47,26 @@ protected:
   int ticks = 0;
 };
 
-TEST_F(TimerTest, IntervalAndEnabledAreKept) {
-  EXPECT_EQ(timer->Interval(), 1000u);
-  EXPECT_TRUE(timer->Enabled());
-  timer->SetEnabled(false);
-  timer->SetInterval(5000);
-  EXPECT_EQ(timer->Interval(), 5000u);
-  EXPECT_FALSE(timer->Enabled());
+// A new timer is on with a second between ticks, and a changed interval is
+// the time between the ticks that follow: measured, not read back.
+TEST_F(TimerTest, ANewTimerTicksEverySecondAndAChangedIntervalIsTheNewTimeBetweenTicks) {
+  std::vector<DWORD> at;
+  const DWORD created = GetTickCount();
+  timer->OnTimer = [&](TObject*) { at.push_back(GetTickCount()); };
+  PumpUntil([&] { return !at.empty(); }, 5000);
+  ASSERT_EQ(at.size(), 1u) << "a new timer is on";
+  // The system's timers may come up to one clock step (about 16 ms) early.
+  EXPECT_GE(at[0] - created, 980u) << "the first tick comes after a second";
+  EXPECT_LT(at[0] - created, 3000u);
+
+  timer->SetInterval(300);
+  at.clear();
+  PumpUntil([&] { return at.size() >= 4; }, 5000);
+  ASSERT_EQ(at.size(), 4u);
+  for (size_t i = 1; i < at.size(); ++i) {
+    EXPECT_GE(at[i] - at[i - 1], 280u) << "tick " << i;
+    EXPECT_LT(at[i] - at[i - 1], 1000u) << "tick " << i;
+  }
 }
 
 TEST_F(TimerTest, AnEnabledTimerTicksThroughTheMessageLoopWithItselfAsSender) {
@@ -66,7 +86,7 @@ TEST_F(TimerTest, ADisabledTimerDropsEvenAQueuedTick) {
   timer->SetInterval(1);
   timer->SetEnabled(false);
   PostTick(timer);
-  PumpFor(100);
+  PumpWhileAWitnessTicks();
   EXPECT_EQ(ticks, 0);
 
   timer->SetEnabled(true);
@@ -77,9 +97,10 @@ TEST_F(TimerTest, ADisabledTimerDropsEvenAQueuedTick) {
 
 TEST_F(TimerTest, AnIntervalOfZeroStopsTheTicks) {
   timer->OnTimer = [&](TObject*) { ++ticks; };
+  timer->SetInterval(1);
   timer->SetInterval(0);
   PostTick(timer);
-  PumpFor(50);
+  PumpWhileAWitnessTicks();
   EXPECT_EQ(ticks, 0);
 }
 
@@ -91,7 +112,7 @@ TEST_F(TimerTest, AHandlerThatDisablesItsTimerGetsNoFurtherTick) {
   };
   timer->SetInterval(1);
   PumpUntil([&] { return ticks > 0; });
-  PumpFor(100);
+  PumpWhileAWitnessTicks();
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(timer->Enabled());
 }
@@ -128,12 +149,11 @@ TEST_F(TimerTest, AHandlerMayFreeItsOwnTimer) {
     owner.Free(timer);
   };
   HWND window = timer->Handle();
-  PostTick(timer);
-  Pump();
+  timer->SetInterval(1);
+  PumpUntil([&] { return ticks > 0; });
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(IsWindow(window));
-  PostMessageA(window, WM_TIMER, TTimer::kTimerId, 0);
-  Pump();
+  PumpWhileAWitnessTicks();
   EXPECT_EQ(ticks, 1);
 }
 

@@ -5,12 +5,18 @@
 #include "Program.h"
 #include "TempFolder.h"
 #include "Unit1.h"
+#include "RealInput.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -24,42 +30,98 @@ bool TrayIconExists(HWND window, UINT id = 1) {
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
-// Waits for the tray menu (class #32768), reads its items and default,
-// then sends it the given keys.
-class TMenuWatcher {
+// What the tray icon reported to the window through its callback message
+// (the mouse messages over it, in order), and which of those reports the
+// window's procedure has returned from.
+class TTrayReports {
 public:
-  explicit TMenuWatcher(std::vector<WORD> keys) : keys_(std::move(keys)), thread_([this] { Watch(); }) {}
-  ~TMenuWatcher() {
-    stop_ = true;
-    thread_.join();
+  explicit TTrayReports(HWND window) : window_(window) {
+    SetWindowSubclass(window_, Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
   }
-  std::vector<std::string> Items;
-  int DefaultItem = -1;
-  std::atomic<bool> Seen{false};
+  ~TTrayReports() {
+    if (IsWindow(window_)) RemoveWindowSubclass(window_, Procedure, 1);
+  }
+  TTrayReports(const TTrayReports&) = delete;
+  TTrayReports& operator=(const TTrayReports&) = delete;
+
+  bool Handled(UINT mouseMessage) const {
+    return std::find(handled_.begin(), handled_.end(), mouseMessage) != handled_.end();
+  }
+  const std::vector<UINT>& Reported() const { return reported_; }
 
 private:
-  void Watch() {
-    for (int i = 0; i < 500 && !stop_; ++i) { // up to 10 s
-      HWND menuWindow = FindWindowA("#32768", nullptr);
-      if (menuWindow && IsWindowVisible(menuWindow)) {
-        HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
-        for (int item = 0; item < GetMenuItemCount(menu); ++item) {
-          char text[64] = {};
-          GetMenuStringA(menu, static_cast<UINT>(item), text, sizeof text, MF_BYPOSITION);
-          Items.push_back(text);
-        }
-        DefaultItem = static_cast<int>(GetMenuDefaultItem(menu, TRUE, 0));
-        Seen = true;
-        for (WORD key : keys_) PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
-        return;
-      }
-      Sleep(20);
-    }
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR data) {
+    auto* self = reinterpret_cast<TTrayReports*>(data);
+    if (message == TForm1::kTrayMessage) self->reported_.push_back(static_cast<UINT>(lParam));
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (message == TForm1::kTrayMessage) self->handled_.push_back(static_cast<UINT>(lParam));
+    return result;
   }
-  std::vector<WORD> keys_;
-  std::atomic<bool> stop_{false};
+  HWND window_;
+  std::vector<UINT> reported_, handled_;
+};
+
+// Drives the tray menu from a thread of its own while the window's thread
+// runs it: waits for the menu (class #32768), reads its items and default,
+// then chooses with real input, as choose does (it returns what stood in the
+// way, or nothing).
+class TMenuDriver {
+public:
+  using TChoice = std::function<std::string(HWND menuWindow, HMENU menu)>;
+  explicit TMenuDriver(TChoice choose) : choose_(std::move(choose)), thread_([this] { Drive(); }) {}
+  ~TMenuDriver() { thread_.join(); }
+  TMenuDriver(const TMenuDriver&) = delete;
+  TMenuDriver& operator=(const TMenuDriver&) = delete;
+
+  std::vector<std::string> Items;
+  int DefaultItem = -1;
+  std::string Why = "the menu never opened";
+  std::atomic<bool> Done{false};
+
+private:
+  void Drive() {
+    HWND menuWindow = nullptr;
+    RealInput::WaitFor(nullptr, [&] {
+      menuWindow = FindWindowA("#32768", nullptr);
+      return menuWindow && IsWindowVisible(menuWindow);
+    });
+    if (menuWindow && IsWindowVisible(menuWindow)) {
+      HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+      for (int item = 0; item < GetMenuItemCount(menu); ++item) {
+        char text[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(item), text, sizeof text, MF_BYPOSITION);
+        Items.push_back(text);
+      }
+      DefaultItem = static_cast<int>(GetMenuDefaultItem(menu, TRUE, 0));
+      Why = choose_(menuWindow, menu);
+    }
+    Done = true;
+  }
+  TChoice choose_;
   std::thread thread_;
 };
+
+// Keys for the open menu: the system gives them to the thread of the window
+// in front, which the handler of the icon's click made the menu's owner.
+TMenuDriver::TChoice MenuKeys(std::vector<WORD> keys) {
+  return [keys](HWND menuWindow, HMENU) -> std::string {
+    const HWND owner = GetWindow(menuWindow, GW_OWNER);
+    if (!RealInput::WaitFor(nullptr, [&] { return owner && GetForegroundWindow() == owner; }))
+      return "the menu's owner is not in front";
+    for (WORD key : keys) UserInput::Press(key, {}, false);
+    return {};
+  };
+}
+
+// A click in the middle of an item of the open menu.
+TMenuDriver::TChoice MenuClick(int item) {
+  return [item](HWND menuWindow, HMENU menu) -> std::string {
+    RECT r{};
+    if (!GetMenuItemRect(menuWindow, menu, static_cast<UINT>(item), &r)) return "no place for the item";
+    return RealInput::ClickOn(menuWindow, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  };
+}
 
 class TrayTest : public ::testing::Test {
 protected:
@@ -69,6 +131,7 @@ protected:
     Application().SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
   }
   void TearDown() override {
+    reports.reset();
     if (form) {
       form->DeleteTrayIcon();
       Application().DestroyForms();
@@ -78,14 +141,32 @@ protected:
     form = Application().CreateForm<TForm1>();
     form->Show();
     Application().ProcessMessages();
+    reports = std::make_unique<TTrayReports>(form->Handle());
   }
+  // A click on the title bar's minimise button.
   void Minimise() {
-    SendMessageA(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Application().ProcessMessages();
+    // Where the button is once the window is up in front.
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }));
+    const POINT button = UserInput::FramePart(form->Handle(), HTMINBUTTON);
+    ASSERT_GE(button.x, 0) << "no minimise button on the title bar";
+    ASSERT_EQ(UserInput::ClickOn(form->Handle(), button), "");
+    RECT r{};
+    GetWindowRect(form->Handle(), &r);
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return form->InTray() && !IsWindowVisible(form->Handle()); }))
+        << "the click at " << button.x << "," << button.y << " did not put the window in the tray; the window is at "
+        << r.left << "," << r.top << " and the point is "
+        << SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y)) << " there";
   }
-  void TrayMouse(UINT mouseMessage) {
-    SendMessageA(form->Handle(), TForm1::kTrayMessage, 1, mouseMessage);
-    Application().ProcessMessages();
+  // A click on the icon in Wine's taskbar with the given button, and the wait
+  // until the window's procedure has returned from the icon's report of the
+  // button's release (for the right button, once its menu has closed).
+  void ClickIcon(DWORD down, UINT release) {
+    POINT icon{-1, -1};
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }))
+        << "the taskbar shows no tray";
+    ASSERT_EQ(RealInput::ClickOnShell(FindWindowA("Shell_TrayWnd", nullptr), icon, down), "");
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(release); }))
+        << "the icon never reported the click";
   }
   void ExpectInTray() {
     EXPECT_FALSE(IsWindowVisible(form->Handle())) << "no window, so no taskbar button";
@@ -102,6 +183,7 @@ protected:
 
   TTempFolder folder;
   TForm1* form = nullptr;
+  std::unique_ptr<TTrayReports> reports;
 };
 
 TEST_F(TrayTest, MinimisingHidesTheWindowAndAddsOneIcon) {
@@ -110,13 +192,20 @@ TEST_F(TrayTest, MinimisingHidesTheWindowAndAddsOneIcon) {
   ExpectInTray();
 }
 
+// The pointer moved over the icon and the middle button clicked on it: the
+// window hears of each and stays in the tray.
 TEST_F(TrayTest, OtherMouseMessagesOverTheIconDoNothing) {
   Start();
   Minimise();
-  for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_MBUTTONUP}) {
-    TrayMouse(message);
-    ExpectInTray();
-  }
+  RealInput::MoveTo({300, 300});
+  POINT icon{-1, -1};
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }));
+  RealInput::MoveTo(icon);
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); }));
+  ExpectInTray();
+  ClickIcon(MOUSEEVENTF_MIDDLEDOWN, WM_MBUTTONUP);
+  EXPECT_TRUE(reports->Handled(WM_MBUTTONDOWN));
+  ExpectInTray();
 }
 
 TEST_F(TrayTest, ALeftClickRestoresTheWindowInFrontOnItsPage) {
@@ -124,9 +213,9 @@ TEST_F(TrayTest, ALeftClickRestoresTheWindowInFrontOnItsPage) {
   form->PageControl1->SetActivePageIndex(3);
   form->LabeledEdit1->SetText("C:\\typed\\hl.exe");
   Minimise();
-  TrayMouse(WM_LBUTTONUP);
+  ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
   ExpectShown();
-  EXPECT_EQ(GetForegroundWindow(), form->Handle());
+  EXPECT_TRUE(UserInput::WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }));
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 3);
   EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\typed\\hl.exe");
 }
@@ -135,13 +224,14 @@ TEST_F(TrayTest, TheRightButtonOpensTheMenuWithRestoreInBold) {
   Start();
   Minimise();
   {
-    TMenuWatcher menu({VK_ESCAPE});
-    TrayMouse(WM_RBUTTONUP);
-    for (int i = 0; i < 250 && !menu.Seen; ++i) Sleep(20);
-    ASSERT_TRUE(menu.Seen);
+    TMenuDriver menu(MenuKeys({VK_ESCAPE}));
+    ClickIcon(MOUSEEVENTF_RIGHTDOWN, WM_RBUTTONUP); // back once the menu has closed
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return menu.Done.load(); }));
+    EXPECT_EQ(menu.Why, "");
     EXPECT_EQ(menu.Items, (std::vector<std::string>{"Восстановить", "Закрыть"}));
     EXPECT_EQ(menu.DefaultItem, 0) << "the default item is drawn in bold";
   }
+  EXPECT_FALSE(IsWindowVisible(FindWindowA("#32768", nullptr)));
   ExpectInTray(); // dismissing the menu changes nothing
 }
 
@@ -149,10 +239,12 @@ TEST_F(TrayTest, RestoreFromTheMenu) {
   Start();
   Minimise();
   {
-    TMenuWatcher menu({VK_DOWN, VK_RETURN});
-    TrayMouse(WM_RBUTTONUP);
+    TMenuDriver menu(MenuKeys({VK_DOWN, VK_RETURN}));
+    ClickIcon(MOUSEEVENTF_RIGHTDOWN, WM_RBUTTONUP);
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return menu.Done.load(); }));
+    EXPECT_EQ(menu.Why, "");
   }
-  Application().ProcessMessages();
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return IsWindowVisible(form->Handle()); }));
   ExpectShown();
 }
 
@@ -162,12 +254,14 @@ TEST_F(TrayTest, CloseFromTheMenuEndsTheProgramWithTheSettingsSaved) {
   Minimise();
   const HWND window = form->Handle();
   {
-    TMenuWatcher menu({VK_DOWN, VK_DOWN, VK_RETURN});
-    TrayMouse(WM_RBUTTONUP);
+    TMenuDriver menu(MenuClick(1));
+    ClickIcon(MOUSEEVENTF_RIGHTDOWN, WM_RBUTTONUP);
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return menu.Done.load(); }));
+    EXPECT_EQ(menu.Why, "");
   }
-  Application().ProcessMessages();
-  EXPECT_TRUE(Application().Terminated());
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return Application().Terminated(); }));
   EXPECT_FALSE(TrayIconExists(window));
+  reports.reset();
   Application().DestroyForms();
   form = nullptr;
   EXPECT_FALSE(IsWindow(window));
@@ -178,9 +272,10 @@ TEST_F(TrayTest, AStartWithTheOptionOnShowsOnlyTheIcon) {
   TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
   form = StartProgram();
   Application().ProcessMessages();
+  reports = std::make_unique<TTrayReports>(form->Handle());
   EXPECT_TRUE(form->CheckBox2->Checked());
   ExpectInTray();
-  TrayMouse(WM_LBUTTONUP);
+  ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
   ExpectShown();
 }
 
@@ -197,8 +292,9 @@ TEST_F(TrayTest, ANewTaskbarGetsTheIconBack) {
   SendMessageA(form->Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   EXPECT_TRUE(TrayIconExists(form->Handle()));
 
-  // A shown window has no icon to put back.
-  TrayMouse(WM_LBUTTONUP);
+  // The icon put back answers a click; a shown window has no icon to put back.
+  ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
+  ExpectShown();
   SendMessageA(form->Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   EXPECT_FALSE(TrayIconExists(form->Handle()));
 }

@@ -122,3 +122,32 @@ std::string PickEntry(HWND combo, int index) {
 }
 
 } // namespace UserInput
+
+namespace UserInput {
+
+POINT FramePart(HWND window, LRESULT hit) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  int first = -1, last = -1;
+  for (int x = r.left; x < r.right; ++x) {
+    if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  if (first < 0) return {-1, -1};
+  return {(first + last) / 2, y};
+}
+
+void SendKeys(const std::vector<INPUT>& keys) {
+  Watch();
+  int ups = 0;
+  for (const INPUT& key : keys) ups += (key.ki.dwFlags & KEYEVENTF_KEYUP) ? 1 : 0;
+  const int target = releases + ups;
+  std::vector<INPUT> inputs(keys);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (ups > 0) WaitForReleases(target);
+}
+
+} // namespace UserInput
+

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace UserInput {
 
@@ -37,5 +38,21 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000)
 // box's button opens the list, a click on the entry picks it; waits until
 // the list has closed with the entry selected. Empty, or what went wrong.
 std::string PickEntry(HWND combo, int index);
+
+} // namespace UserInput
+
+namespace UserInput {
+
+// The middle of the part of a window's frame that answers WM_NCHITTEST with
+// hit (HTMINBUTTON: the title bar's minimise button), on the screen; the
+// frame is searched along the middle of the title bar. {-1, -1} when no part
+// there answers so.
+POINT FramePart(HWND window, LRESULT hit);
+
+// Sends key records (RealInput::KeyInput) as they stand: keys held across
+// others, a key-down sent again while its key is held (as a held key
+// repeats). Waits as Press does until this thread's loop has handled every
+// key-up among them.
+void SendKeys(const std::vector<INPUT>& keys);
 
 } // namespace UserInput
