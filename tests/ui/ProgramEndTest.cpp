@@ -46,8 +46,6 @@ protected:
   void SetUp() override {
     Application().SetExeName(folder / "Orvanta.exe");
     Application().SetTitle("Orvanta");
-    // As in a process of its own: a case that started in the tray turned it off.
-    Application().ShowMainForm = true;
   }
   void TearDown() override {
     if (form) {
