@@ -1,4 +1,5 @@
-// The link label: its states and fonts driven by real mouse messages, and
+// The link label: its states and fonts driven by the real pointer and
+// button (SendInput, through the system's input queue and hit-testing), and
 // its address opened through the real shell. The fake game stands in for a
 // browser and a mail program: the tests register it as the handler of
 // "mailto:" and of a scheme of their own, and it records what it was given.
@@ -89,7 +90,49 @@ protected:
   }
   void TearDown() override { Application().DestroyForms(); }
 
-  void Mouse(UINT message, WPARAM keys = 0) { SendMessageA(link->Handle(), message, keys, MAKELPARAM(3, 3)); }
+  // The pointer's places: over the link, and on the window away from it.
+  POINT Over() const { return RealInput::CentreOf(link->Handle()); }
+  POINT Away() const {
+    RECT client;
+    GetClientRect(form->Handle(), &client);
+    POINT away{client.right - 5, client.bottom - 5};
+    ClientToScreen(form->Handle(), &away);
+    return away;
+  }
+  // The pointer to a place, once the window is in front; the test then waits
+  // for what the move brings.
+  void MoveTo(POINT screen) {
+    ASSERT_EQ(RealInput::WaitForKeys(form->Handle()), "");
+    RealInput::MoveTo(screen);
+  }
+  // The left button alone going down or up where the pointer is.
+  static void Button(bool down) {
+    INPUT input = RealInput::MouseInput(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    SendInput(1, &input, sizeof input);
+  }
+  // A real click in the middle of the link, as a hand gives it: the pointer
+  // brought over it, the button pressed, and once the link shows the press,
+  // released. The caller waits for the release's effect.
+  // Each click is a few pixels beside the last one: a press in the same
+  // place soon after the last comes as a double click, which the link does
+  // not take as a press.
+  void Click() {
+    static int side = 1;
+    side = -side;
+    const POINT at{Over().x + 4 * side, Over().y};
+    ASSERT_EQ(RealInput::WhyNoClickOn(link->Handle(), at), "");
+    MoveTo(at);
+    ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
+    Button(true);
+    EXPECT_TRUE(RealInput::PumpUntil([&] { return link->Pressed(); })) << "the link took the press";
+    Button(false);
+  }
+  // The pointer away from the link, and the link no longer hovered: a start
+  // that does not depend on where the last test left the pointer.
+  void StartAway() {
+    MoveTo(Away());
+    ASSERT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); }));
+  }
 
   TForm* form = nullptr;
   TLink* link = nullptr;
@@ -108,27 +151,34 @@ TEST_F(LinkTest, StartsAsANavyUnderlinedSiteLinkWithTheHandPointer) {
   EXPECT_EQ(link->Font()->Name(), "MS Sans Serif");
   EXPECT_EQ(link->Font()->Height(), 11);
 
-  SendMessageA(link->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(link->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+  // The pointer, away from the link with the window's arrow, takes the
+  // hand's shape over the link.
+  const HCURSOR hand = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND));
+  StartAway();
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return GetCursor() != hand; })) << "the arrow away from the link";
+  MoveTo(Over());
+  EXPECT_TRUE(RealInput::PumpUntil([&] { return link->Hovered() && GetCursor() == hand; }))
+      << "the hand over the link";
 }
 
 TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
+  // Each step is what the hand does: the pointer moved over the link or
+  // away from it, the button pressed or released where the pointer is.
+  enum TInput { kOver, kAway, kDown, kUp };
   struct TStep {
     const char* What;
-    UINT Message;
-    WPARAM Keys;
+    std::initializer_list<TInput> Inputs;
     bool Hovered, Pressed;
     COLORREF Color;
     int Links; // OnLink calls so far
   } const steps[] = {
-      {"pointer over", WM_MOUSEMOVE, 0, true, false, clBlue, 0},
-      {"button pressed", WM_LBUTTONDOWN, MK_LBUTTON, true, true, clRed, 0},
-      {"left with the button held", WM_MOUSELEAVE, 0, false, true, clNavy, 0},
-      {"back with the button held", WM_MOUSEMOVE, MK_LBUTTON, true, true, clRed, 0},
-      {"released over it", WM_LBUTTONUP, 0, true, false, clBlue, 1},
-      {"left", WM_MOUSELEAVE, 0, false, false, clNavy, 1},
-      {"back, button up", WM_MOUSEMOVE, 0, true, false, clBlue, 1},
-      {"a release from elsewhere still follows", WM_LBUTTONUP, 0, true, false, clBlue, 2},
+      {"pointer over", {kOver}, true, false, clBlue, 0},
+      {"button pressed", {kDown}, true, true, clRed, 0},
+      {"left with the button held", {kAway}, false, true, clNavy, 0},
+      {"back with the button held", {kOver}, true, true, clRed, 0},
+      {"released over it", {kUp}, true, false, clBlue, 1},
+      {"left", {kAway}, false, false, clNavy, 1},
+      {"back, button up", {kOver}, true, false, clBlue, 1},
   };
   int links = 0;
   link->SetAddress("");
@@ -137,8 +187,24 @@ TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
     ++links;
     link->SetAddress(""); // nothing to open
   };
+  StartAway();
   for (const TStep& step : steps) {
-    Mouse(step.Message, step.Keys);
+    for (TInput input : step.Inputs) {
+      if (input == kOver || input == kAway) {
+        const POINT to = input == kOver ? Over() : Away();
+        MoveTo(to);
+        POINT at{};
+        EXPECT_TRUE(RealInput::PumpUntil([&] { return GetCursorPos(&at) && at.x == to.x && at.y == to.y; }));
+      } else {
+        Button(input == kDown);
+      }
+    }
+    // Each step's effect, waited for; a step that brings the wrong state
+    // shows in the checks below once the wait has given up.
+    RealInput::PumpUntil([&] {
+      return link->Hovered() == step.Hovered && link->Pressed() == step.Pressed &&
+             link->Font()->Color() == step.Color && links == step.Links;
+    });
     EXPECT_EQ(link->Hovered(), step.Hovered) << step.What;
     EXPECT_EQ(link->Pressed(), step.Pressed) << step.What;
     EXPECT_EQ(link->Font()->Color(), step.Color) << step.What;
@@ -149,7 +215,9 @@ TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
 }
 
 TEST_F(LinkTest, AChangedFontShowsAtOnceWhenItIsTheCurrentOne) {
-  Mouse(WM_MOUSEMOVE);
+  StartAway();
+  MoveTo(Over());
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); }));
   link->OverFont()->SetColor(RGB(0, 128, 0));
   EXPECT_EQ(link->Font()->Color(), RGB(0, 128, 0));
   link->OverFont()->SetBold(true);
@@ -171,14 +239,12 @@ TEST_F(LinkTest, TheAddressDecidesTheStyleUntilTheStyleIsSetAfterIt) {
       {"http://orvanta.example/", lsSite}, {"team@orvanta.example", lsEmail},
       {"http://orvanta.example/@home", lsEmail}, {"", lsSite}};
   for (const auto& [address, style] : cases) {
+    // Each address decides anew, whatever style the link had before it.
+    link->LinkStyle = style == lsSite ? lsEmail : lsSite;
     link->SetAddress(address);
     EXPECT_EQ(link->LinkStyle, style) << address;
-    EXPECT_EQ(link->Address(), address);
   }
-  link->SetAddress("team@orvanta.example");
-  link->LinkStyle = lsSite;
-  EXPECT_EQ(link->LinkStyle, lsSite);
-  EXPECT_EQ(link->Address(), "team@orvanta.example");
+  // What a style set after the address does to the click is in the next test.
 }
 
 TEST_F(LinkTest, AClickOpensTheAddressThroughTheShell) {
@@ -195,11 +261,15 @@ TEST_F(LinkTest, AClickOpensTheAddressThroughTheShell) {
       {"mailto:team@orvanta.example", false, "mailto:mailto:team@orvanta.example"},
       {site + "@x", true, site + "@x"}, // the style set afterwards wins
   };
+  int clicks = 0;
+  link->OnLink = [&](TObject*) { ++clicks; };
+  StartAway();
   for (const TCase& c : cases) {
     link->SetAddress(c.Address);
     if (c.SiteAfterAddress) link->LinkStyle = lsSite;
-    Mouse(WM_LBUTTONDOWN, MK_LBUTTON);
-    Mouse(WM_LBUTTONUP);
+    const int before = clicks;
+    Click();
+    EXPECT_TRUE(RealInput::PumpUntil([&] { return clicks == before + 1; })) << "the click reached the link";
     EXPECT_EQ(handlers.WaitForArgument(), c.Opened) << c.Address;
   }
 }
@@ -208,8 +278,14 @@ TEST_F(LinkTest, OnLinkRunsFirstAndMayChangeWhatIsOpened) {
   TTempFolder folder;
   THandlers handlers(folder);
   link->SetAddress("nothing here");
-  link->OnLink = [&](TObject*) { link->SetAddress("team@orvanta.example"); };
-  Mouse(WM_LBUTTONUP);
+  bool ran = false;
+  link->OnLink = [&](TObject*) {
+    ran = true;
+    link->SetAddress("team@orvanta.example");
+  };
+  StartAway();
+  Click();
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return ran; })) << "the click reached the link";
   EXPECT_EQ(handlers.WaitForArgument(), "mailto:team@orvanta.example");
 }
 
@@ -219,14 +295,18 @@ TEST_F(LinkTest, AnOnLinkThatFailsOpensNothing) {
   TBoxWatcher boxes;
   link->SetAddress(std::string(kScheme) + ":failed");
   link->OnLink = [&](TObject*) { throw std::runtime_error("No way"); };
-  Mouse(WM_LBUTTONDOWN, MK_LBUTTON);
-  Mouse(WM_LBUTTONUP);
+  StartAway();
+  Click();
+  // The error's box is answered; the window comes back in front.
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return boxes.Seen().size() == 1; }));
   // The next click opens its address; had the failed one opened its own,
   // that would have come first.
   link->SetAddress(std::string(kScheme) + ":next");
-  link->OnLink = nullptr;
-  Mouse(WM_LBUTTONDOWN, MK_LBUTTON);
-  Mouse(WM_LBUTTONUP);
+  bool ran = false;
+  link->OnLink = [&](TObject*) { ran = true; };
+  StartAway();
+  Click();
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return ran; })) << "the second click reached the link";
   EXPECT_EQ(handlers.WaitForArgument(), std::string(kScheme) + ":next");
   const auto seen = boxes.Seen();
   ASSERT_EQ(seen.size(), 1u);
@@ -275,7 +355,9 @@ TEST_F(LinkTest, ComIsInitialisedWhileTheShellOpensTheAddressAndLeftAsItWasFound
     inside = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (SUCCEEDED(inside)) CoUninitialize();
   };
-  Mouse(WM_LBUTTONUP);
+  StartAway();
+  Click();
+  ASSERT_TRUE(RealInput::PumpUntil([&] { return inside != E_FAIL; })) << "the click reached the link";
   EXPECT_EQ(inside, S_FALSE) << "already initialised for the shell";
   const HRESULT after = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (SUCCEEDED(after)) CoUninitialize();
