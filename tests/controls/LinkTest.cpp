@@ -196,6 +196,8 @@ TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
         POINT at{};
         EXPECT_TRUE(RealInput::PumpUntil([&] { return GetCursorPos(&at) && at.x == to.x && at.y == to.y; }));
       } else {
+        // The button goes to the link only while it is what the pointer is on.
+        EXPECT_EQ(RealInput::WhyNoClickOn(link->Handle(), Over()), "") << step.What;
         Button(input == kDown);
       }
     }
