@@ -105,9 +105,12 @@ protected:
     ASSERT_EQ(RealInput::WaitForKeys(form->Handle()), "");
     RealInput::MoveTo(screen);
   }
-  // The left button alone going down or up where the pointer is.
-  static void Button(bool down) {
-    INPUT input = RealInput::MouseInput(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  // The left button alone going down or up at a point, which the event
+  // carries: Wine's virtual desktop may move the pointer back for a moment
+  // (see RealInput::ClickOn).
+  static void Button(bool down, POINT at) {
+    INPUT input = RealInput::MouseInput(
+        MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP), at);
     SendInput(1, &input, sizeof input);
   }
   // A real click in the middle of the link, as a hand gives it: the pointer
@@ -123,9 +126,9 @@ protected:
     ASSERT_EQ(RealInput::WhyNoClickOn(link->Handle(), at), "");
     MoveTo(at);
     ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
-    Button(true);
+    Button(true, at);
     EXPECT_TRUE(RealInput::PumpUntil([&] { return link->Pressed(); })) << "the link took the press";
-    Button(false);
+    Button(false, at);
   }
   // The pointer away from the link, and the link no longer hovered: a start
   // that does not depend on where the last test left the pointer.
@@ -198,7 +201,7 @@ TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
       } else {
         // The button goes to the link only while it is what the pointer is on.
         EXPECT_EQ(RealInput::WhyNoClickOn(link->Handle(), Over()), "") << step.What;
-        Button(input == kDown);
+        Button(input == kDown, Over());
       }
     }
     // Each step's effect, waited for; a step that brings the wrong state
