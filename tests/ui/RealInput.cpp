@@ -171,4 +171,22 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
+std::string ClickOnFromAnotherThread(HWND target, POINT screen, int clicks) {
+  std::string why;
+  if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
+  // No GetCursorPos here: asked from a thread that is not the one in front,
+  // Wine answers with where the display's pointer still is, and sets the
+  // pointer back there.
+  const DWORD at_point = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  std::vector<INPUT> inputs{MouseInput(at_point, screen)};
+  for (int i = 0; i < clicks; ++i) {
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN | at_point, screen));
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP | at_point, screen));
+  }
+  Send(inputs);
+  return {};
+}
+
+std::string ClickOnFromAnotherThread(HWND target) { return ClickOnFromAnotherThread(target, CentreOf(target)); }
+
 } // namespace RealInput

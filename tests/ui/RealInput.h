@@ -57,4 +57,12 @@ bool PumpUntil(const std::function<bool()>& done);
 // one), sleeping otherwise; returns done().
 bool WaitFor(HWND window, const std::function<bool()>& done);
 
+// ClickOn for a target of another thread than this one: the pointer's move
+// and each button event carry the point, and the pointer is not asked where
+// it is (under Wine, GetCursorPos on a thread that is not in front moves the
+// pointer back to where the display still has it, before the thread in front
+// has moved the display's pointer: a click there goes to the old place).
+std::string ClickOnFromAnotherThread(HWND target, POINT screen, int clicks = 1);
+std::string ClickOnFromAnotherThread(HWND target);
+
 } // namespace RealInput
