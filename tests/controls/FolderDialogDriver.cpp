@@ -124,7 +124,7 @@ std::string ClickInto(HWND tree) {
     return "the tree shows no item to click";
   POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(tree, &centre);
-  const std::string why = RealInput::ClickOnFromAnotherThread(tree, centre);
+  const std::string why = RealInput::ClickOnWithPoint(tree, centre);
   return why.empty() ? why : "the click on " + Quoted(tree, item) + ": " + why;
 }
 
@@ -201,7 +201,7 @@ void TFolderDialogDriver::Drive() {
     const char* button = confirm_ ? "OK" : "Cancel";
     answered_ = true;
     if (why.empty()) {
-      why = RealInput::ClickOnFromAnotherThread(GetDlgItem(dialog, confirm_ ? IDOK : IDCANCEL));
+      why = RealInput::ClickOnWithPoint(GetDlgItem(dialog, confirm_ ? IDOK : IDCANCEL));
       if (!why.empty()) why = std::string("the click on ") + button + ": " + why;
     }
     if (why.empty() && !RealInput::WaitFor(dialog, [&] { return !IsWindow(dialog); }))

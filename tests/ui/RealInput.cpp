@@ -171,7 +171,7 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
-std::string ClickOnFromAnotherThread(HWND target, POINT screen, int clicks) {
+std::string ClickOnWithPoint(HWND target, POINT screen, int clicks) {
   std::string why;
   if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
   // No GetCursorPos here: asked from a thread that is not the one in front,
@@ -187,6 +187,6 @@ std::string ClickOnFromAnotherThread(HWND target, POINT screen, int clicks) {
   return {};
 }
 
-std::string ClickOnFromAnotherThread(HWND target) { return ClickOnFromAnotherThread(target, CentreOf(target)); }
+std::string ClickOnWithPoint(HWND target) { return ClickOnWithPoint(target, CentreOf(target)); }
 
 } // namespace RealInput

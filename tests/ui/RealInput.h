@@ -57,12 +57,13 @@ bool PumpUntil(const std::function<bool()>& done);
 // one), sleeping otherwise; returns done().
 bool WaitFor(HWND window, const std::function<bool()>& done);
 
-// ClickOn for a target of another thread than this one: the pointer's move
-// and each button event carry the point, and the pointer is not asked where
-// it is (under Wine, GetCursorPos on a thread that is not in front moves the
-// pointer back to where the display still has it, before the thread in front
-// has moved the display's pointer: a click there goes to the old place).
-std::string ClickOnFromAnotherThread(HWND target, POINT screen, int clicks = 1);
-std::string ClickOnFromAnotherThread(HWND target);
+// ClickOn whose pointer move and button events each carry the point, with
+// no GetCursorPos between them. Under Wine's virtual desktop, GetCursorPos
+// answers with the display's pointer once the last move is 100 ms old, and
+// that pointer may still be at an earlier place; button events without a
+// point were seen to land there (a click on OK went to the tree, one on
+// Cancel to OK). From any thread: the target's own loop runs while waiting.
+std::string ClickOnWithPoint(HWND target, POINT screen, int clicks = 1);
+std::string ClickOnWithPoint(HWND target);
 
 } // namespace RealInput

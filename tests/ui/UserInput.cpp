@@ -85,4 +85,20 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
   }
 }
 
+std::string ClickOnWithPoint(HWND target, POINT screen) {
+  Watch();
+  const int target_releases = releases + 1;
+  const std::string why = RealInput::ClickOnWithPoint(target, screen);
+  if (why.empty()) WaitForReleases(target_releases);
+  return why;
+}
+
+std::string ClickTabWithPoint(HWND tabs, int index) {
+  RECT r{};
+  SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(tabs, &centre);
+  return ClickOnWithPoint(tabs, centre);
+}
+
 } // namespace UserInput

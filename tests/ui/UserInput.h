@@ -33,4 +33,9 @@ std::string ClickTab(HWND tabs, int index);
 // not within the limit.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000);
 
+// ClickOn and ClickTab with RealInput::ClickOnWithPoint: each mouse event
+// carries its point.
+std::string ClickOnWithPoint(HWND target, POINT screen);
+std::string ClickTabWithPoint(HWND tabs, int index);
+
 } // namespace UserInput
