@@ -113,19 +113,40 @@ std::string MoveCaret(HWND tree, HTREEITEM item) {
   return "the caret never reached " + Quoted(tree, item);
 }
 
-// A click on the tree's caret item (or its first item when it has no caret),
-// which gives the tree the keyboard and leaves the caret where it is.
+// A click in the tree, right of its caret item's name (or its first item's,
+// when it has no caret): it gives the tree the keyboard and leaves the caret
+// where it is. Not on the name itself: a press there waits for the release
+// to tell a click from a drag, and a pointer move from the display in
+// between makes it a drag, which gives no focus. The point is taken again
+// while waiting: the dialog may still be moving into place as it is shown.
 std::string ClickInto(HWND tree) {
-  HTREEITEM item = Caret(tree);
-  if (!item) item = Next(tree, nullptr, TVGN_FIRSTVISIBLE);
-  RECT r{};
-  *reinterpret_cast<HTREEITEM*>(&r) = item;
-  if (!item || !SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)))
-    return "the tree shows no item to click";
-  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ClientToScreen(tree, &centre);
-  const std::string why = RealInput::ClickOnWithPoint(tree, centre);
-  return why.empty() ? why : "the click on " + Quoted(tree, item) + ": " + why;
+  HTREEITEM item = nullptr;
+  POINT point{};
+  std::string why;
+  RealInput::WaitFor(tree, [&] {
+    item = Caret(tree);
+    if (!item) item = Next(tree, nullptr, TVGN_FIRSTVISIBLE);
+    RECT row{}, client{};
+    *reinterpret_cast<HTREEITEM*>(&row) = item;
+    GetClientRect(tree, &client);
+    TVHITTESTINFO hit{};
+    if (!item || !SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) {
+      why = "the tree shows no item";
+      return false;
+    }
+    hit.pt = {client.right - 4, (row.top + row.bottom) / 2};
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (!(hit.flags & (TVHT_ONITEMRIGHT | TVHT_NOWHERE))) {
+      why = "the name of " + Quoted(tree, item) + " reaches the tree's right edge";
+      return false;
+    }
+    point = hit.pt;
+    ClientToScreen(tree, &point);
+    why = RealInput::WhyNoClickOn(tree, point);
+    return why.empty();
+  });
+  if (why.empty()) why = RealInput::ClickOnWithPoint(tree, point);
+  return why.empty() ? why : "the click beside " + Quoted(tree, item) + ": " + why;
 }
 
 } // namespace

@@ -171,9 +171,30 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
+namespace {
+
+// What holds the mouse in target's thread, when that is another window:
+// a button pressed a moment ago keeps it until its click's handler returns,
+// and a modal dialog run from that handler opens under it.
+std::string WhyCaptured(HWND target) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(target, nullptr), &info) || !info.hwndCapture ||
+      info.hwndCapture == target)
+    return {};
+  return Describe(info.hwndCapture) + " holds the mouse";
+}
+
+} // namespace
+
 std::string ClickOnWithPoint(HWND target, POINT screen, int clicks) {
   std::string why;
-  if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
+  const auto ready = [&] {
+    why = WhyNoClickOn(target, screen);
+    if (why.empty()) why = WhyCaptured(target);
+    return why.empty();
+  };
+  if (!WaitFor(target, ready)) return why;
   // No GetCursorPos here: asked from a thread that is not the one in front,
   // Wine answers with where the display's pointer still is, and sets the
   // pointer back there.

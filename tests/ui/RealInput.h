@@ -62,7 +62,8 @@ bool WaitFor(HWND window, const std::function<bool()>& done);
 // answers with the display's pointer once the last move is 100 ms old, and
 // that pointer may still be at an earlier place; button events without a
 // point were seen to land there (a click on OK went to the tree, one on
-// Cancel to OK). From any thread: the target's own loop runs while waiting.
+// Cancel to OK). It also waits until no other window holds the mouse in the
+// target's thread. From any thread: the target's own loop runs while waiting.
 std::string ClickOnWithPoint(HWND target, POINT screen, int clicks = 1);
 std::string ClickOnWithPoint(HWND target);
 
