@@ -1,7 +1,12 @@
 #include "FolderDialogDriver.h"
 
+#include "RealInput.h"
+
 #include <commctrl.h>
+#include <shellapi.h>
 #include <shlobj.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,23 +23,130 @@ BOOL CALLBACK FindTreeDialog(HWND window, LPARAM data) {
   return TRUE;
 }
 
-// Whether the tree's selected item is the folder: its text is the folder's
-// own name.
-bool Selected(HWND dialog, const std::string& folder) {
-  HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
-  auto* item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-  if (!item) return false;
-  char text[MAX_PATH] = {};
-  TVITEMA data{};
+std::string Narrow(const std::wstring& text) {
+  char narrow[MAX_PATH * 3] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+  return narrow;
+}
+
+// The display names of the folders from the desktop down to folder, as the
+// shell gives them to its tree: "Desktop", My Computer, the drive, ...
+std::vector<std::wstring> NamesOnTheWay(const std::string& folder) {
+  std::vector<std::wstring> names;
+  if (folder.empty()) return names;
+  wchar_t path[MAX_PATH] = {};
+  if (!MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, path, MAX_PATH)) return names;
+  IShellFolder* desktop = nullptr;
+  if (FAILED(SHGetDesktopFolder(&desktop))) return names;
+  LPITEMIDLIST items = nullptr;
+  ULONG eaten = 0;
+  const HRESULT parsed = desktop->ParseDisplayName(nullptr, nullptr, path, &eaten, &items, nullptr);
+  desktop->Release();
+  if (FAILED(parsed) || !items) return names;
+  do {
+    SHFILEINFOW info{};
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(items), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME);
+    names.insert(names.begin(), info.szDisplayName);
+  } while (ILRemoveLastID(items));
+  CoTaskMemFree(items);
+  return names;
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item, UINT how) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+HTREEITEM Caret(HWND tree) { return Next(tree, nullptr, TVGN_CARET); }
+
+std::wstring Text(HWND tree, HTREEITEM item) {
+  wchar_t text[MAX_PATH + 1] = {};
+  TVITEMW data{};
   data.mask = TVIF_TEXT;
   data.hItem = item;
   data.pszText = text;
-  data.cchTextMax = sizeof text;
-  if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) return false;
-  std::string name = folder;
-  while (!name.empty() && name.back() == '\\') name.pop_back();
-  name = name.substr(name.find_last_of('\\') + 1);
-  return text == name;
+  data.cchTextMax = MAX_PATH;
+  if (!item || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return L"";
+  return text;
+}
+
+std::string Quoted(HWND tree, HTREEITEM item) { return item ? "\"" + Narrow(Text(tree, item)) + "\"" : "no item"; }
+
+bool Expanded(HWND tree, HTREEITEM item) {
+  return (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+bool HasChildren(HWND tree, HTREEITEM item) {
+  TVITEMW data{};
+  data.mask = TVIF_CHILDREN;
+  data.hItem = item;
+  return SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) && data.cChildren != 0;
+}
+
+// One key pressed in the tree once it has the keyboard, and its effect
+// awaited: effect() holds within the wait. Empty, or what stood in the way.
+std::string PressIn(HWND tree, WORD key, const char* name, const std::function<bool()>& effect) {
+  std::string why = RealInput::WaitForKeys(tree);
+  if (!why.empty()) return why;
+  RealInput::Key(key);
+  if (!RealInput::WaitFor(tree, effect)) return std::string("no effect of ") + name + " in the tree";
+  return {};
+}
+
+// Moves the tree's caret to item, shown in the tree, with the arrow keys.
+std::string MoveCaret(HWND tree, HTREEITEM item) {
+  for (int presses = 0; presses < 2000; ++presses) {
+    if (!IsWindow(tree)) return "the dialog closed";
+    const HTREEITEM caret = Caret(tree);
+    if (caret == item) return {};
+    const auto moved = [&] { return Caret(tree) != caret; };
+    std::string why;
+    if (!caret) {
+      why = PressIn(tree, VK_HOME, "Home", moved);
+    } else {
+      bool below = false;
+      for (HTREEITEM i = Next(tree, caret, TVGN_NEXTVISIBLE); i && !below; i = Next(tree, i, TVGN_NEXTVISIBLE))
+        below = i == item;
+      why = below ? PressIn(tree, VK_DOWN, "Down", moved) : PressIn(tree, VK_UP, "Up", moved);
+    }
+    if (!why.empty()) return why + " (the caret on " + Quoted(tree, caret) + ", on the way to " + Quoted(tree, item) + ")";
+  }
+  return "the caret never reached " + Quoted(tree, item);
+}
+
+// A click in the tree, right of its caret item's name (or its first item's,
+// when it has no caret): it gives the tree the keyboard and leaves the caret
+// where it is. Not on the name itself: a press there waits for the release
+// to tell a click from a drag, and a pointer move from the display in
+// between makes it a drag, which gives no focus. The point is taken again
+// while waiting: the dialog may still be moving into place as it is shown.
+std::string ClickInto(HWND tree) {
+  HTREEITEM item = nullptr;
+  POINT point{};
+  std::string why;
+  RealInput::WaitFor(tree, [&] {
+    item = Caret(tree);
+    if (!item) item = Next(tree, nullptr, TVGN_FIRSTVISIBLE);
+    RECT row{}, client{};
+    *reinterpret_cast<HTREEITEM*>(&row) = item;
+    GetClientRect(tree, &client);
+    TVHITTESTINFO hit{};
+    if (!item || !SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) {
+      why = "the tree shows no item";
+      return false;
+    }
+    hit.pt = {client.right - 4, (row.top + row.bottom) / 2};
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (!(hit.flags & (TVHT_ONITEMRIGHT | TVHT_NOWHERE))) {
+      why = "the name of " + Quoted(tree, item) + " reaches the tree's right edge";
+      return false;
+    }
+    point = hit.pt;
+    ClientToScreen(tree, &point);
+    why = RealInput::WhyNoClickOn(tree, point);
+    return why.empty();
+  });
+  if (why.empty()) why = RealInput::ClickOn(tree, point);
+  return why.empty() ? why : "the click beside " + Quoted(tree, item) + ": " + why;
 }
 
 } // namespace
@@ -46,42 +158,81 @@ HWND FindFolderDialog() {
 }
 
 TFolderDialogDriver::TFolderDialogDriver(TAnswer answer, const std::string& folder)
-    : folder_(folder), confirm_(answer == TAnswer::Ok), thread_([this] { Drive(); }) {}
+    : confirm_(answer == TAnswer::Ok), folder_(folder), names_(NamesOnTheWay(folder)),
+      thread_([this] { Drive(); }) {}
 
 TFolderDialogDriver::~TFolderDialogDriver() {
   stop_ = true;
+  // The driver asks this thread's windows about themselves until it ends.
+  while (!finished_) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
   thread_.join();
+  const std::string why = Failure();
+  if (!why.empty()) ADD_FAILURE() << "The person at the folder dialog: " << why;
+}
+
+std::string TFolderDialogDriver::Failure() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failure_;
+}
+
+void TFolderDialogDriver::Fail(const std::string& why) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failure_ = why;
+}
+
+std::string TFolderDialogDriver::Walk(HWND tree) {
+  if (names_.empty()) return "the shell does not know the folder " + folder_;
+  // From the tree's root, the folder on the way that it shows.
+  HTREEITEM item = Next(tree, nullptr, TVGN_ROOT);
+  size_t level = 0;
+  while (level < names_.size() && names_[level] != Text(tree, item)) ++level;
+  if (level == names_.size()) return "the tree's root " + Quoted(tree, item) + " is not on the way to " + folder_;
+  if (std::string why = ClickInto(tree); !why.empty()) return why;
+  for (;;) {
+    if (level + 1 == names_.size()) return MoveCaret(tree, item);
+    if (!Expanded(tree, item)) {
+      // Opened with Right, the caret on it.
+      std::string why = MoveCaret(tree, item);
+      if (why.empty() && !HasChildren(tree, item)) why = Quoted(tree, item) + " shows no folders to open";
+      if (why.empty()) why = PressIn(tree, VK_RIGHT, "Right", [&] { return Expanded(tree, item); });
+      if (!why.empty()) return why + " (opening " + Quoted(tree, item) + ")";
+    }
+    const std::wstring& name = names_[++level];
+    HTREEITEM child = Next(tree, item, TVGN_CHILD);
+    while (child && Text(tree, child) != name) child = Next(tree, child, TVGN_NEXT);
+    if (!child) {
+      std::string way;
+      for (const std::wstring& n : names_) way += " \"" + Narrow(n) + "\"";
+      return "the tree shows no \"" + Narrow(name) + "\" in " + Quoted(tree, item) + " (the way:" + way + ")";
+    }
+    item = child;
+  }
 }
 
 void TFolderDialogDriver::Drive() {
-  while (!stop_) {
-    if (HWND dialog = FindFolderDialog()) {
-      bool ok = false;
-      if (confirm_) {
-        // The dialog's own message for selecting a path. The dialog may still
-        // be filling its tree and move the selection back to the root, so
-        // the selection is made until it holds. A tree that cannot reach the
-        // folder (its listing of a folder taken while other programs added
-        // and removed folders there) is cancelled instead: see Chose.
-        int settled = 0;
-        for (int tries = 0; settled < 3 && tries < 100 && !stop_; ++tries) {
-          if (Selected(dialog, folder_)) {
-            ++settled;
-          } else {
-            settled = 0;
-            SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder_.c_str()));
-          }
-          Sleep(30);
-        }
-        ok = settled == 3;
-      }
-      chose_ = ok;
-      const int button = ok ? IDOK : IDCANCEL;
-      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-      answered_ = true;
-      return;
+  HWND dialog = nullptr;
+  while (!stop_ && !(dialog = FindFolderDialog())) Sleep(20);
+  if (dialog) {
+    const HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+    std::string why = confirm_ ? Walk(tree) : "";
+    const char* button = confirm_ ? "OK" : "Cancel";
+    answered_ = true;
+    if (why.empty()) {
+      why = RealInput::ClickOn(GetDlgItem(dialog, confirm_ ? IDOK : IDCANCEL));
+      if (!why.empty()) why = std::string("the click on ") + button + ": " + why;
     }
-    Sleep(20);
+    if (why.empty() && !RealInput::WaitFor(dialog, [&] { return !IsWindow(dialog); }))
+      why = std::string("the dialog stayed open after the click on ") + button;
+    if (!why.empty()) {
+      Fail(why);
+      // Closed all the same, so that the program's call returns; the case
+      // fails.
+      if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
   }
+  finished_ = true;
 }

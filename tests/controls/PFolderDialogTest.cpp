@@ -264,25 +264,72 @@ TEST(PFolderDialogCallback, IUnknownIsPassedOnWithoutTakingAReference) {
 }
 
 TEST(PFolderDialogClosed, DialogOnlyOperationsDoNothing) {
-  TPFolderDialog dialog(nullptr);
+  Application().SetTitle("Orvanta");
+  TPFolderDialog closed(nullptr);
   RECT rect{1, 2, 3, 4};
-  dialog.GetDialogRect(rect);
+  closed.GetDialogRect(rect);
   EXPECT_EQ(rect.left, 1);
   EXPECT_EQ(rect.top, 2);
   EXPECT_EQ(rect.right, 3);
   EXPECT_EQ(rect.bottom, 4);
-  // With no dialog there is nothing to send to; none of these may reach
-  // another window (an open dialog of another component is checked below).
-  dialog.EnableDialogOk(false);
-  dialog.SetDialogSelection("C:\\");
-  dialog.SetDialogExpanded("C:\\");
-  dialog.SetDialogStatusText("x");
-  dialog.SetDialogOkText("x");
-  dialog.SetDialogCancelText("x");
-  dialog.SetDialogCaption("x");
-  dialog.MoveDialog(0, 0, 10, 10);
-  dialog.CenterDialog();
-  EXPECT_FALSE(dialog.IsOpen());
+  // With no dialog there is nothing to send to: none of these reaches the
+  // dialog of another component that is open meanwhile, and then the open
+  // one's own caption does.
+  TPFolderDialog open(nullptr);
+  open.BrowseOptions = TBrowseOptions{boOnlyFileSystemAncestors, boOnlyDirectories};
+  bool watching = false;
+  std::vector<UINT> reached;
+  open.OnMessage = [&](TMessage& m) {
+    if (!watching) return;
+    switch (m.Msg) {
+    case WM_SETTEXT:
+    case WM_WINDOWPOSCHANGING:
+    case BFFM_ENABLEOK:
+    case BFFM_SETSELECTIONA:
+    case BFFM_SETEXPANDED:
+    case BFFM_SETSTATUSTEXTA:
+      reached.push_back(m.Msg);
+      break;
+    default:
+      break;
+    }
+  };
+  std::string okBefore, okAfter, caption;
+  RECT before{}, after{};
+  bool okEnabled = false;
+  open.OnInitialized = [&](TObject*) {
+    HWND h = open.DialogHandle();
+    okBefore = WindowText(GetDlgItem(h, IDOK));
+    before = Rect(h);
+    watching = true;
+    closed.EnableDialogOk(false);
+    closed.SetDialogSelection("C:\\");
+    closed.SetDialogExpanded("C:\\");
+    closed.SetDialogStatusText("x");
+    closed.SetDialogOkText("x");
+    closed.SetDialogCancelText("x");
+    closed.SetDialogCaption("x");
+    closed.MoveDialog(0, 0, 10, 10);
+    closed.CenterDialog();
+    EXPECT_TRUE(reached.empty()) << reached.size() << " messages, the first " << reached[0];
+    okAfter = WindowText(GetDlgItem(h, IDOK));
+    after = Rect(h);
+    okEnabled = IsWindowEnabled(GetDlgItem(h, IDOK)) != FALSE;
+    open.SetDialogCaption("witness"); // the witness: seen as it is sent
+    caption = WindowText(h);
+    watching = false;
+    Press(h, IDCANCEL);
+  };
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(reached, std::vector<UINT>{WM_SETTEXT}) << "the open dialog's own caption, and nothing before it";
+  EXPECT_EQ(caption, "witness");
+  EXPECT_EQ(okAfter, okBefore);
+  EXPECT_TRUE(okEnabled);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+  EXPECT_FALSE(closed.IsOpen());
 }
 
 // --- The real dialog --------------------------------------------------------
@@ -464,10 +511,11 @@ TEST_F(PFolderDialogTest, EmptySelectedAndExpandedFoldersSendNothing) {
   dialog.OnInitialized = [&](TObject*) {
     dialog.SetDialogSelection("");
     dialog.SetDialogExpanded("");
+    dialog.SetDialogExpanded(sub); // the witness: a path is sent as it is asked for
     Press(dialog.DialogHandle(), IDCANCEL);
   };
   EXPECT_FALSE(dialog.Execute());
-  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(sent, std::vector<UINT>{BFFM_SETEXPANDED}) << "only the witness";
 }
 
 TEST_F(PFolderDialogTest, TheBrowseFlagsReachTheShell) {
@@ -820,20 +868,30 @@ TEST_F(PFolderDialogTest, AThrowingHandlerGivesTheErrorReportAndTheDialogGoesOn)
 }
 
 TEST_F(PFolderDialogTest, APersonCanChooseAFolderInTheDialog) {
-  // Driven from outside, as the main window's component is: no events.
+  // Driven from outside, as the main window's component is: no events. The
+  // person walks the tree from where the dialog starts, down from the
+  // desktop or up from the folder it shows, and clicks OK.
+  struct TCase {
+    std::string start, chosen;
+  };
+  const TCase cases[] = {{"", system32}, {system32, windows}, {windows, sub}};
   TPFolderDialog dialog(nullptr);
   Classic(dialog);
-  {
-    auto driver = TFolderDialogDriver::Choose(system32);
-    ASSERT_TRUE(dialog.Execute());
-    EXPECT_TRUE(driver.Answered());
+  for (const TCase& c : cases) {
+    dialog.SelectedFolder = c.start;
+    {
+      auto person = TFolderDialogDriver::Choose(c.chosen);
+      EXPECT_TRUE(dialog.Execute()) << c.chosen;
+      EXPECT_TRUE(person.Answered());
+    }
+    EXPECT_EQ(dialog.ChosenFolder(), c.chosen);
   }
-  EXPECT_EQ(dialog.ChosenFolder(), system32);
   {
-    auto driver = TFolderDialogDriver::Cancel();
+    auto person = TFolderDialogDriver::Cancel();
     EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(person.Answered());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), system32);
+  EXPECT_EQ(dialog.ChosenFolder(), sub);
 }
 
 } // namespace

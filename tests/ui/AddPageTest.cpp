@@ -1,13 +1,16 @@
 // The add-modification page, on the real main window in a temporary program
 // folder: the scan with its message boxes, and folders picked in the real
-// shell dialog (answered from another thread), checked, shown and added.
+// shell dialog (walked with real keys and clicked from another thread),
+// checked, shown and added. Every button is clicked with the mouse.
 
 #include "Application.h"
 #include "BoxWatcher.h"
 #include "FolderDialogDriver.h"
 #include "Immutable.h"
+#include "RealInput.h"
 #include "TempFolder.h"
 #include "Unit1.h"
+#include "UserInput.h"
 
 #include "ModList.h"
 
@@ -112,29 +115,45 @@ protected:
     form = Application().CreateForm<TForm1>();
     form->Show();
     form->LabeledEdit1->SetText(path);
-    form->PageControl1->SetActivePageIndex(1);
-    Pump();
+    Open(1);
   }
 
   static void Pump() { Application().ProcessMessages(); }
 
+  // A page opened with a click on its tab, unless it is open already.
+  void Open(int page) {
+    if (form->PageControl1->ActivePageIndex() == page) return;
+    ASSERT_EQ(UserInput::ClickTab(form->PageControl1->TabsHandle(), page), "") << "the click on tab " << page;
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return form->PageControl1->ActivePageIndex() == page; }));
+  }
+
+  // A click on a button of the open page; what it does, message boxes and
+  // dialogs included, is over when the click has been handled.
   static void Click(TButton* button) {
-    SendMessageA(button->Handle(), BM_CLICK, 0, 0);
+    ASSERT_EQ(UserInput::ClickOn(button->Handle(), RealInput::CentreOf(button->Handle())), "")
+        << "the click on " << button->Text();
     Pump();
+  }
+  // "Добавить" on the add page, and "Удалить" on the launch page.
+  void Add() {
+    Open(1);
+    Click(form->Button6);
+  }
+  void Remove() {
+    Open(0);
+    Click(form->Button7);
   }
 
   // "Обзор...", and the folder chosen in the shell's dialog; the message
-  // boxes that follow, answered. A dialog whose tree could not reach the
-  // folder was cancelled, which changes nothing, and is opened again.
+  // boxes that follow, answered.
   std::vector<TBoxSeen> Pick(const std::string& path) {
     TBoxWatcher boxes;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      TFolderDialogDriver driver(TFolderDialogDriver::TAnswer::Ok, path);
+    {
+      auto person = TFolderDialogDriver::Choose(path);
+      Open(1);
       Click(form->Button5);
-      EXPECT_TRUE(driver.Answered()) << "the folder dialog did not open";
-      if (driver.Chose()) return boxes.Seen();
+      EXPECT_TRUE(person.Answered()) << "the folder dialog did not open";
     }
-    ADD_FAILURE() << "the folder dialog never reached " << path;
     return boxes.Seen();
   }
 
@@ -143,13 +162,10 @@ protected:
             form->Image1->Icon(),       form->PendingMod,        form->Button6->Enabled()};
   }
 
-  // An entry picked from the launch page's list, as the combo box reports it.
+  // An entry picked from the launch page's list with the mouse.
   void SelectEntry(int index) {
-    SendMessageA(form->ComboBox1->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(GetParent(form->ComboBox1->Handle()), WM_COMMAND,
-                 MAKEWPARAM(GetDlgCtrlID(form->ComboBox1->Handle()), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(form->ComboBox1->Handle()));
-    Pump();
+    Open(0);
+    ASSERT_EQ(UserInput::PickEntry(form->ComboBox1->Handle(), index), "") << "the pick of entry " << index;
   }
 
   TEntries Listed() const { return form->ComboBox1->Items(); }
@@ -358,9 +374,9 @@ TEST_F(AddPageTest, ARefusedPickLeavesTheGroupAsItWas) {
   form->LabeledEdit1->SetText(gamePath);
   {
     TBoxWatcher boxes;
-    auto driver = TFolderDialogDriver::Cancel();
+    auto person = TFolderDialogDriver::Cancel();
     Click(form->Button5);
-    EXPECT_TRUE(driver.Answered());
+    EXPECT_TRUE(person.Answered());
     EXPECT_TRUE(boxes.Seen().empty());
   }
   EXPECT_EQ(Group(), accepted);
@@ -386,8 +402,8 @@ TEST_F(AddPageTest, AddingStoresAndListsThePickOnce) {
   EXPECT_TRUE(Pick(game + "cstrike").empty());
   // A path typed into the folder box is not what is added.
   form->LabeledEdit2->SetText(game + "dod\\");
-  Click(form->Button6);
-  Click(form->Button6);
+  Add();
+  Add();
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike"}));
   EXPECT_EQ(List(), "[Counter-Strike]\r\nmodpath=cstrike\r\nmodversion=1.6\r\nmodicon=" + game +
                         "cstrike\\game.ico\r\n");
@@ -398,10 +414,10 @@ TEST_F(AddPageTest, AddingStoresAndListsThePickOnce) {
 
   // Removed on the launch page, the same pick can be added again.
   SelectEntry(1);
-  Click(form->Button7);
+  Remove();
   EXPECT_EQ(Listed(), TEntries{"Half-Life"});
   EXPECT_TRUE(form->Button6->Enabled());
-  Click(form->Button6);
+  Add();
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike"}));
   EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
 }
@@ -412,13 +428,13 @@ TEST_F(AddPageTest, ANameAlreadyListedInAnyCaseIsNotAddedAgain) {
   Mod(game + "padded", "game \" Padded Mod  \"\r\n");
   Start(gamePath);
   EXPECT_TRUE(Pick(game + "cstrike").empty());
-  Click(form->Button6);
+  Add();
   const std::string stored = List();
 
   EXPECT_TRUE(Pick(game + "hl2").empty()); // the base entry takes part
-  Click(form->Button6);
+  Add();
   EXPECT_TRUE(Pick(game + "cs2").empty()); // trimmed, and letter case aside
-  Click(form->Button6);
+  Add();
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike"}));
   EXPECT_EQ(List(), stored);
 
@@ -426,8 +442,8 @@ TEST_F(AddPageTest, ANameAlreadyListedInAnyCaseIsNotAddedAgain) {
   // so a second press finds it.
   EXPECT_TRUE(Pick(game + "padded").empty());
   EXPECT_EQ(form->Label3->Caption(), " Padded Mod  ") << "shown as read";
-  Click(form->Button6);
-  Click(form->Button6);
+  Add();
+  Add();
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike", "Padded Mod"}));
   EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
   EXPECT_EQ(ReadModEntry(folder / "mods.cfg", "Padded Mod", gamePath).Folder, "padded");
@@ -440,7 +456,7 @@ TEST_F(AddPageTest, AnUnwritableListFileGivesTheErrorReportAndListsNothing) {
   TBoxWatcher boxes;
   {
     TImmutable locked(folder / "mods.cfg");
-    Click(form->Button6);
+    Add();
   }
   const auto seen = boxes.Seen();
   ASSERT_EQ(seen.size(), 1u);
@@ -494,12 +510,12 @@ TEST_F(AddPageTest, ANameWithEdgeTabsIsOneEntryForTheScanAndTheAddButton) {
   EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
 
   EXPECT_TRUE(Pick(game + "tabbed").empty());
-  Click(form->Button6);
+  Add();
   EXPECT_EQ(Listed().size(), 4u) << "the add button finds the scanned entry";
 
   SelectEntry(3);
   EXPECT_EQ(form->LabeledEdit3->Text(), " -game tabbed");
-  Click(form->Button7);
+  Remove();
   EXPECT_EQ(Listed(), (TEntries{"Half-Life", "Counter-Strike", "Day of Defeat"}));
   EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
 }
@@ -532,7 +548,7 @@ TEST_F(AddPageTest, VeryLongNamesAreScannedPickedSelectedAndRemoved) {
   const std::string& longest = names.back();
   EXPECT_TRUE(Pick(game + "long100000").empty());
   EXPECT_EQ(form->Label3->Caption(), longest);
-  Click(form->Button6);
+  Add();
   EXPECT_EQ(Listed().size(), 3 + names.size()) << "already listed";
 
   for (size_t i = 0; i < names.size(); ++i) {
@@ -541,7 +557,7 @@ TEST_F(AddPageTest, VeryLongNamesAreScannedPickedSelectedAndRemoved) {
     SelectEntry(index);
     EXPECT_EQ(form->ComboBox1->Text(), names[i]);
     EXPECT_EQ(form->LabeledEdit3->Text(), " -game long" + std::to_string(lengths[i]));
-    Click(form->Button7);
+    Remove();
     listed = Listed();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), names[i]), 0);
     EXPECT_EQ(LoadModList(folder / "mods.cfg"), listed);

@@ -97,6 +97,13 @@ std::string WhyNoClickOn(HWND target, POINT screen) {
   const HWND under = WindowFromPoint(screen);
   if (under != target && !IsChild(target, under))
     return "the window under the point is " + Describe(under) + ", not " + Describe(target);
+  // A window that holds the mouse (a button whose click handler opened a
+  // dialog holds it until the handler returns) takes the click instead.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(target, nullptr), &gui) && gui.hwndCapture &&
+      gui.hwndCapture != target && !IsChild(target, gui.hwndCapture))
+    return "the mouse is held by " + Describe(gui.hwndCapture);
   return {};
 }
 
@@ -214,6 +221,13 @@ std::string WhyNoClickOnShell(HWND target, POINT screen) {
   const HWND under = WindowFromPoint(screen);
   if (under != target && !IsChild(target, under))
     return "the window under the point is " + Describe(under) + ", not " + Describe(target);
+  // A window that holds the mouse (a button whose click handler opened a
+  // dialog holds it until the handler returns) takes the click instead.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(target, nullptr), &gui) && gui.hwndCapture &&
+      gui.hwndCapture != target && !IsChild(target, gui.hwndCapture))
+    return "the mouse is held by " + Describe(gui.hwndCapture);
   return {};
 }
 
