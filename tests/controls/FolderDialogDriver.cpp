@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 BOOL CALLBACK FindTreeDialog(HWND window, LPARAM data) {
@@ -127,7 +129,8 @@ std::string ClickInto(HWND tree) {
     item = Caret(tree);
     if (!item) item = Next(tree, nullptr, TVGN_FIRSTVISIBLE);
     RECT row{}, client{};
-    *reinterpret_cast<HTREEITEM*>(&row) = item;
+    // TVM_GETITEMRECT takes the item in the rectangle's place.
+    std::memcpy(&row, &item, sizeof item);
     GetClientRect(tree, &client);
     TVHITTESTINFO hit{};
     if (!item || !SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) {
