@@ -44,15 +44,22 @@ esac
 shot startup-2-saved
 key alt+F4
 wait_orvanta_end
+# Wine itself starts what the Run key names when its server starts again:
+# that would be a second copy of its own, not the start under test.
+"$WINE" reg delete "$run_key" /v Orvanta /f >/dev/null 2>&1
+[ -z "$(run_value)" ] || fail "the Run value could not be removed"
 
 # The start minimised: the icon shows in the tray at the taskbar's right
-# end (789,590), the taskbar's own colour left of it (700,590); the main
+# end (782..797, 582..597), the taskbar drawn left of it (700,590); the main
 # window is never mapped meanwhile.
 "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
 ORVANTA_EXE=$program/Orvanta.exe
 tray_icon_drawn() {
   window_hidden || fail "the start minimised mapped the main window"
-  orvanta_running && [ "$(pixel 700 590)" != "#000000" ] && [ "$(pixel 789 590)" != "$(pixel 700 590)" ]
+  # The icon's square at the tray's right end holds a picture: more than
+  # the taskbar's flat colour and its edge.
+  orvanta_running && [ "$(pixel 700 590)" != "#000000" ] &&
+    [ "$(import -window root -crop 16x16+782+582 -depth 8 -format %k info:)" -gt 4 ]
 }
 WAIT_LIMIT=120 wait_until "no tray icon after the start minimised" tray_icon_drawn
 wait_until "the tray icon's picture did not settle" picture_settled
@@ -68,7 +75,6 @@ wait_orvanta_end
 # Two copies at the same moment from one folder, the second not minimised:
 # one window, one process, once both have started.
 printf '[Settings]\r\nHide=0\r\nAutorun=0\r\npage=0\r\n' >"$ini"
-"$WINE" reg delete "$run_key" /v Orvanta /f >/dev/null 2>&1 || true
 "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
 first=$!
 "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
