@@ -316,7 +316,7 @@ TEST_F(FocusTest, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
   ASSERT_TRUE(WaitUntil([&] { return form->InTray() && !IsWindowVisible(form->Handle()); }));
   POINT icon{-1, -1};
   ASSERT_TRUE(WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; })) << "no tray shown";
-  ASSERT_EQ(RealInput::ClickOnShell(FindWindowA("Shell_TrayWnd", nullptr), icon), "");
+  ASSERT_EQ(RealInput::ClickOn(FindWindowA("Shell_TrayWnd", nullptr), icon), "");
   ASSERT_TRUE(
       WaitUntil([&] { return IsWindowVisible(form->Handle()) && GetForegroundWindow() == form->Handle(); }));
   EXPECT_EQ(GetFocus(), form->Button3->Handle());

@@ -75,12 +75,13 @@ std::string Describe(HWND window) {
   return std::string(className) + " \"" + text + "\" (" + handle + ")";
 }
 
-// A menu or a drop-down list: windows that take clicks without ever being
-// the foreground window.
+// A menu, a drop-down list, or the shell's taskbar with its tray: windows
+// that take clicks without ever being the foreground window.
 bool NeverInFront(HWND window) {
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);
-  return std::string(className) == "#32768" || std::string(className) == "ComboLBox";
+  const std::string kind = className;
+  return kind == "#32768" || kind == "ComboLBox" || kind == "Shell_TrayWnd";
 }
 
 bool OnThisThread(HWND window) { return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
@@ -107,20 +108,15 @@ std::string WhyNoClickOn(HWND target, POINT screen) {
   return {};
 }
 
-std::string ClickOn(HWND target, POINT screen, int clicks) {
+std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
   std::string why;
   if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
+  // The pointer is brought there first, as a hand brings it (what it is
+  // over may change as it comes). Where the system then says it is goes
+  // unasked: under Wine's virtual desktop the answer can be a place the
+  // pointer left a moment ago, which a late motion from X brings back.
   MoveTo(screen);
-  POINT at{};
-  // Moved there again while the pointer is elsewhere: under Wine's virtual
-  // desktop a late pointer motion from X can put it back where it was.
-  if (!WaitFor(target, [&] {
-        if (GetCursorPos(&at) && at.x == screen.x && at.y == screen.y) return true;
-        MoveTo(screen);
-        return false;
-      }))
-    return "the pointer stayed at " + std::to_string(at.x) + "," + std::to_string(at.y);
-  // Still the target once the pointer is there: nothing came over it meanwhile.
+  // Still the target: nothing came over it meanwhile.
   why = WhyNoClickOn(target, screen);
   if (!why.empty()) return why;
   // Each press and release carries its point: the pointer can be moved back
@@ -131,8 +127,8 @@ std::string ClickOn(HWND target, POINT screen, int clicks) {
   const DWORD at_point = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   std::vector<INPUT> inputs;
   for (int i = 0; i < clicks; ++i) {
-    inputs.push_back(MouseInput(at_point | MOUSEEVENTF_LEFTDOWN, screen));
-    inputs.push_back(MouseInput(at_point | MOUSEEVENTF_LEFTUP, screen));
+    inputs.push_back(MouseInput(at_point | down, screen));
+    inputs.push_back(MouseInput(at_point | down << 1, screen)); // each button's "up" follows its "down"
   }
   Send(inputs);
   return {};
@@ -210,40 +206,6 @@ void Type(const std::string& text) {
   Send(inputs);
 }
 
-} // namespace RealInput
-
-namespace RealInput {
-
-std::string WhyNoClickOnShell(HWND target, POINT screen) {
-  if (!IsWindow(target)) return "the target " + Describe(target) + " is no window";
-  if (!IsWindowVisible(target)) return Describe(target) + " is hidden";
-  if (!IsWindowEnabled(target)) return Describe(target) + " is disabled";
-  const HWND under = WindowFromPoint(screen);
-  if (under != target && !IsChild(target, under))
-    return "the window under the point is " + Describe(under) + ", not " + Describe(target);
-  // A window that holds the mouse (a button whose click handler opened a
-  // dialog holds it until the handler returns) takes the click instead.
-  GUITHREADINFO gui{};
-  gui.cbSize = sizeof gui;
-  if (GetGUIThreadInfo(GetWindowThreadProcessId(target, nullptr), &gui) && gui.hwndCapture &&
-      gui.hwndCapture != target && !IsChild(target, gui.hwndCapture))
-    return "the mouse is held by " + Describe(gui.hwndCapture);
-  return {};
-}
-
-std::string ClickOnShell(HWND target, POINT screen, DWORD down) {
-  std::string why;
-  if (!WaitFor(target, [&] { return (why = WhyNoClickOnShell(target, screen)).empty(); })) return why;
-  MoveTo(screen);
-  POINT at{};
-  if (!WaitFor(target, [&] { return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y; }))
-    return "the pointer stayed at " + std::to_string(at.x) + "," + std::to_string(at.y);
-  why = WhyNoClickOnShell(target, screen);
-  if (!why.empty()) return why;
-  // Each button's "up" flag is the one after its "down" flag.
-  Send({MouseInput(down), MouseInput(down << 1)});
-  return {};
-}
 
 POINT TrayIconPoint() {
   const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);

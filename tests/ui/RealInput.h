@@ -27,15 +27,17 @@ void MoveTo(POINT screen);
 POINT CentreOf(HWND window);
 
 // What keeps a click at a point of the screen from reaching target now;
-// empty when nothing does. A menu or a drop-down list needs not be in front.
+// empty when nothing does. A menu, a drop-down list or the taskbar needs not
+// be in front.
 std::string WhyNoClickOn(HWND target, POINT screen);
 
 // Waits (up to about 20 s) until target can take a click at the point, moves
-// the pointer there, and once the system has it there presses and releases
-// the left button clicks times (2: a double click). Returns an empty string,
-// or what stood in the way; then nothing was clicked. Handles this thread's
-// messages while it waits when target is this thread's window.
-std::string ClickOn(HWND target, POINT screen, int clicks = 1);
+// the pointer there, and presses and releases a button there clicks times
+// (2: a double click); down is MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_RIGHTDOWN or
+// MOUSEEVENTF_MIDDLEDOWN. Returns an empty string, or what stood in the way;
+// then nothing was clicked. Handles this thread's messages while it waits
+// when target is this thread's window.
+std::string ClickOn(HWND target, POINT screen, int clicks = 1, DWORD down = MOUSEEVENTF_LEFTDOWN);
 // The same in the middle of target.
 std::string ClickOn(HWND target);
 
@@ -62,22 +64,6 @@ bool WaitFor(HWND window, const std::function<bool()>& done);
 // '\\' among them).
 void Type(const std::string& text);
 
-} // namespace RealInput
-
-namespace RealInput {
-
-// What keeps a click at a point of the screen from reaching a window of the
-// shell (the taskbar, an icon in its tray), which takes clicks without
-// coming to the front; empty when nothing does.
-std::string WhyNoClickOnShell(HWND target, POINT screen);
-
-// Waits (up to about 20 s, sleeping) until such a window can take a click at
-// the point, moves the pointer there, and once the system has it there
-// presses and releases a button: down is MOUSEEVENTF_LEFTDOWN,
-// MOUSEEVENTF_RIGHTDOWN or MOUSEEVENTF_MIDDLEDOWN.
-// Empty, or what stood in the way; then nothing was clicked. The effect
-// comes to this thread's windows as messages: wait for it with a loop.
-std::string ClickOnShell(HWND target, POINT screen, DWORD down = MOUSEEVENTF_LEFTDOWN);
 
 // The middle of the first icon in the tray of Wine's taskbar (the window of
 // class Shell_TrayWnd, which draws its icons itself from its right end,

@@ -164,7 +164,7 @@ protected:
     POINT icon{-1, -1};
     ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }))
         << "the taskbar shows no tray";
-    ASSERT_EQ(RealInput::ClickOnShell(FindWindowA("Shell_TrayWnd", nullptr), icon, down), "");
+    ASSERT_EQ(RealInput::ClickOn(FindWindowA("Shell_TrayWnd", nullptr), icon, 1, down), "");
     ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(release); }))
         << "the icon never reported the click";
   }

@@ -121,9 +121,6 @@ std::string PickEntry(HWND combo, int index) {
   return {};
 }
 
-} // namespace UserInput
-
-namespace UserInput {
 
 POINT FramePart(HWND window, LRESULT hit) {
   RECT r{};

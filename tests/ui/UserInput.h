@@ -39,9 +39,6 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000)
 // the list has closed with the entry selected. Empty, or what went wrong.
 std::string PickEntry(HWND combo, int index);
 
-} // namespace UserInput
-
-namespace UserInput {
 
 // The middle of the part of a window's frame that answers WM_NCHITTEST with
 // hit (HTMINBUTTON: the title bar's minimise button), on the screen; the
