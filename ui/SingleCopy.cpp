@@ -26,6 +26,9 @@ UINT ShowRunningCopyMessage() {
 
 void MarkRunningCopy(HWND window, const std::string& programFolder) {
   SetPropA(window, RunningCopyName(programFolder).c_str(), reinterpret_cast<HANDLE>(1));
+  // The hand-over comes from a new start, which may run at another
+  // integrity level (one started elevated, the other not): let it in.
+  ChangeWindowMessageFilterEx(window, ShowRunningCopyMessage(), MSGFLT_ALLOW, nullptr);
 }
 
 void UnmarkRunningCopy(HWND window, const std::string& programFolder) {

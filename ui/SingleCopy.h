@@ -19,7 +19,8 @@ std::string RunningCopyName(const std::string& programFolder);
 // The message that asks the running copy to come to the front.
 UINT ShowRunningCopyMessage();
 
-// Marks (and unmarks) window as the main window of the folder's running copy.
+// Marks (and unmarks) window as the main window of the folder's running copy;
+// the mark also lets the hand-over message in from other integrity levels.
 void MarkRunningCopy(HWND window, const std::string& programFolder);
 void UnmarkRunningCopy(HWND window, const std::string& programFolder);
 

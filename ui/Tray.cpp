@@ -27,6 +27,10 @@ void TForm1::CreateTrayMenu() {
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first NOTIFYICONDATAA is 88 bytes");
 #endif
 
+BOOL(WINAPI* TForm1::NotifyIcon)(DWORD, PNOTIFYICONDATAA) = Shell_NotifyIconA;
+UINT TForm1::TrayRetryInterval = 1000;
+int TForm1::TrayRetries = 60;
+
 void TForm1::CreateTrayIcon() {
   NOTIFYICONDATAA data{};
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -39,8 +43,29 @@ void TForm1::CreateTrayIcon() {
   if (!trayIcon_) trayIcon_ = LoadOwnIcon(IDI_APP, SystemMetricForDpi(SM_CXSMICON, Dpi()));
   data.hIcon = trayIcon_ ? trayIcon_ : Application().Icon();
   lstrcpynA(data.szTip, Texts::kTitle, sizeof data.szTip);
-  Shell_NotifyIconA(NIM_ADD, &data);
   inTray_ = true;
+  if (NotifyIcon(NIM_ADD, &data)) {
+    if (trayRetries_) KillTimer(Handle(), kTrayRetryTimer);
+    trayRetries_ = 0;
+  } else if (!trayRetries_++) {
+    SetTimer(Handle(), kTrayRetryTimer, TrayRetryInterval, nullptr);
+  }
+}
+
+void TForm1::RetryTrayIcon() {
+  if (!inTray_ || !trayRetries_) {
+    KillTimer(Handle(), kTrayRetryTimer);
+    return;
+  }
+  if (trayRetries_ < TrayRetries) {
+    CreateTrayIcon();
+    return;
+  }
+  // The shell never took the icon: the window, so the user can reach it.
+  KillTimer(Handle(), kTrayRetryTimer);
+  trayRetries_ = 0;
+  inTray_ = false;
+  RestoreMainForm();
 }
 
 // After a change of scale: the icon again, at the new small icon size.
@@ -57,7 +82,9 @@ void TForm1::DeleteTrayIcon() {
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
   data.hWnd = Handle();
   data.uID = 1;
-  Shell_NotifyIconA(NIM_DELETE, &data);
+  if (trayRetries_) KillTimer(Handle(), kTrayRetryTimer);
+  else NotifyIcon(NIM_DELETE, &data);
+  trayRetries_ = 0;
   inTray_ = false;
 }
 
@@ -125,6 +152,11 @@ bool TForm1::FormMessage(TMessage& message) {
     HandleSysCommand(message);
     return true;
   }
+  if (message.Msg == WM_TIMER && message.WParam == kTrayRetryTimer) {
+    RetryTrayIcon();
+    message.Result = 0;
+    return true;
+  }
   if (message.Msg == kTrayMessage) {
     HandleTrayMessage(message);
     return true;
@@ -132,7 +164,6 @@ bool TForm1::FormMessage(TMessage& message) {
   // Log-off or shut-down: the same end as closing the window; the icon goes
   // here, the rest in the form's own handling.
   if (message.Msg == WM_ENDSESSION && message.WParam && inTray_) DeleteTrayIcon();
-  if (message.Msg == WM_DESTROY) UnmarkRunningCopy(Handle(), ProgramFolder());
   // Another start of the program from this folder hands over to this one.
   if (message.Msg == ShowRunningCopyMessage()) {
     ShowAsRunningCopy();

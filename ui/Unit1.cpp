@@ -158,6 +158,9 @@ void TForm1::FormCreate(TObject*) {
 }
 
 void TForm1::FormDestroy(TObject*) {
+  // From here on a new start from the folder runs on its own instead of
+  // handing over to this window, which is going away.
+  UnmarkRunningCopy(Handle(), ProgramFolder());
   PageControl1->SetActivePageIndex(0);
   if (!settingsUnread_) SaveSettings();
 }
@@ -263,7 +266,7 @@ void TForm1::Button1Click(TObject*) {
 
 void TForm1::Button2Click(TObject*) {
   PageControl1->SetActivePageIndex(0);
-  if (!settingsUnread_) SaveSettings();
+  SaveSettings();
   if (CheckBox3->Checked())
     AddToAutorun(Application().Title(), Application().ExeName());
   else

@@ -17,6 +17,8 @@
 
 #include <map>
 
+#include <shellapi.h>
+
 #include "ModInfo.h"
 #include "ModsFind.h"
 #include "Settings.h"
@@ -103,6 +105,10 @@ public:
   TMenuItem* N1;
   TMenuItem* N2;
   static constexpr UINT kTrayMessage = WM_USER + 123;
+  // Puts the icon in the tray. While the shell cannot take it yet (at logon
+  // it may still be starting) it is tried again every TrayRetryInterval ms
+  // and at once when a taskbar comes; after TrayRetries failed tries the
+  // window shows instead, so the program never runs unreachable.
   void CreateTrayIcon();
   void DeleteTrayIcon();
   void HideMainForm();
@@ -112,6 +118,11 @@ public:
   void N1Click(TObject* Sender);
   void N2Click(TObject* Sender);
   bool InTray() const { return inTray_; }
+  bool TrayIconShown() const { return inTray_ && !trayRetries_; }
+  // The shell's tray call, replaceable by the tests.
+  static BOOL(WINAPI* NotifyIcon)(DWORD message, PNOTIFYICONDATAA data);
+  static UINT TrayRetryInterval;
+  static int TrayRetries;
   // Another start from this folder asked this copy to come to the front:
   // the window is shown (from the tray too) and made active.
   void ShowAsRunningCopy();
@@ -162,7 +173,10 @@ private:
   HICON windowIcon_ = nullptr;
   HICON trayIcon_ = nullptr; // the application icon at the small icon size
   void UpdateTrayIcon();
-  bool inTray_ = false; // the tray icon is there
+  bool inTray_ = false; // in the tray: the window hidden, the icon there or on its way
+  int trayRetries_ = 0;  // failed tries to put the icon there since the last success
+  static constexpr UINT_PTR kTrayRetryTimer = 1;
+  void RetryTrayIcon();
   TSettings SettingsShown() const;
   void ShowSettings(const TSettings& settings);
   bool settingsUnread_ = false; // config.ini exists but could not be read

@@ -518,35 +518,29 @@ TEST_F(Form1Test, TheScanMessagesAreMessageBoxesOwnedByTheMainWindow) {
   }
   Start();
   form->LabeledEdit1->SetText(folder / "Nowhere\\hl.exe");
-  std::vector<TBoxSeen> seen;
-  {
+  // "Сканировать папку игры" clicked, and the boxes it shows once count have come.
+  const auto scan = [&](size_t count) {
     TBoxWatcher boxes;
-    ASSERT_EQ(Click(form->Button4), "");
-    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 2; }));
-    seen = boxes.Seen();
-  }
+    EXPECT_EQ(Click(form->Button4), "");
+    EXPECT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= count; }));
+    return boxes.Seen();
+  };
+  const auto expectBox = [&](const TBoxSeen& box, const char* text, const char* caption, TBoxIcon icon) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(box.Text, text);
+    EXPECT_EQ(box.Caption, caption);
+    EXPECT_EQ(box.Icon, icon);
+    EXPECT_EQ(box.Owner, form->Handle());
+  };
+  std::vector<TBoxSeen> seen = scan(2);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].Text, "3");
-  EXPECT_EQ(seen[0].Caption, "Orvanta");
-  EXPECT_EQ(seen[0].Icon, TBoxIcon::None);
-  EXPECT_EQ(seen[0].Owner, form->Handle());
-  EXPECT_EQ(seen[1].Text, "Добавлено 0 модификаций");
-  EXPECT_EQ(seen[1].Caption, "Информация");
-  EXPECT_EQ(seen[1].Icon, TBoxIcon::Information);
-  EXPECT_EQ(seen[1].Owner, form->Handle());
+  expectBox(seen[0], "3", "Orvanta", TBoxIcon::None);
+  expectBox(seen[1], "Добавлено 0 модификаций", "Информация", TBoxIcon::Information);
 
   form->LabeledEdit1->SetText(game + "hl.exe");
-  {
-    TBoxWatcher boxes;
-    ASSERT_EQ(Click(form->Button4), "");
-    ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 1; }));
-    seen = boxes.Seen();
-  }
+  seen = scan(1);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].Text, "Добавлено 2 модификаций");
-  EXPECT_EQ(seen[0].Caption, "Информация");
-  EXPECT_EQ(seen[0].Icon, TBoxIcon::Information);
-  EXPECT_EQ(seen[0].Owner, form->Handle());
+  expectBox(seen[0], "Добавлено 2 модификаций", "Информация", TBoxIcon::Information);
   EXPECT_EQ(form->ComboBox1->Items(), (TEntries{"Half-Life", "one", "two"}));
 }
 

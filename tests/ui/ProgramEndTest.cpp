@@ -71,6 +71,7 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
   std::vector<HWND> seen;
   std::string text;
   bool stayed = false;
+  bool markedDuringSave = false;
   std::string trouble; // what went wrong on the user's side, if anything
   std::thread user([&] {
     // The user closes the window with Alt+F4.
@@ -88,6 +89,9 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
     if (!ended && !VisibleBoxes().empty()) {
       const HWND box = VisibleBoxes().front();
       seen.push_back(box);
+      // The box belongs to the end-of-run save: a start from the folder now
+      // must not hand over to this window, which is going away.
+      markedDuringSave = FindRunningCopy(folder.Path()) != nullptr;
       char buffer[512] = {};
       HWND child = nullptr;
       while ((child = FindWindowExA(box, child, "Static", nullptr)))
@@ -131,6 +135,7 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
 
   EXPECT_EQ(trouble, "");
   EXPECT_TRUE(stayed) << "the box closed by itself";
+  EXPECT_FALSE(markedDuringSave) << "the ending copy was still the folder's running copy during its last save";
   EXPECT_EQ(seen.size(), 1u);
   EXPECT_NE(text.find("config.ini"), std::string::npos) << text;
   EXPECT_FALSE(IsWindow(window));

@@ -299,4 +299,73 @@ TEST_F(TrayTest, ANewTaskbarGetsTheIconBack) {
   EXPECT_FALSE(TrayIconExists(form->Handle()));
 }
 
+// The shell's tray call made to fail, as at logon while the shell is still
+// starting: the first `failures` adds are refused, the rest go to the shell.
+class TFailingTray {
+public:
+  explicit TFailingTray(int failures) {
+    failuresLeft = failures;
+    refused = 0;
+    TForm1::NotifyIcon = Notify;
+    TForm1::TrayRetryInterval = 50;
+    TForm1::TrayRetries = 10;
+  }
+  ~TFailingTray() {
+    TForm1::NotifyIcon = Shell_NotifyIconA;
+    TForm1::TrayRetryInterval = 1000;
+    TForm1::TrayRetries = 60;
+  }
+  TFailingTray(const TFailingTray&) = delete;
+  TFailingTray& operator=(const TFailingTray&) = delete;
+
+  static inline std::atomic<int> failuresLeft{0}, refused{0};
+
+private:
+  static BOOL WINAPI Notify(DWORD message, PNOTIFYICONDATAA data) {
+    if (message == NIM_ADD && failuresLeft > 0) {
+      --failuresLeft;
+      ++refused;
+      return FALSE;
+    }
+    return Shell_NotifyIconA(message, data);
+  }
+};
+
+TEST_F(TrayTest, AnIconTheShellRefusesAtTheStartIsAddedWhenItTakesIt) {
+  TFailingTray tray(3);
+  TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
+  form = StartProgram();
+  EXPECT_FALSE(TrayIconExists(form->Handle())) << "the shell refused it";
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return TrayIconExists(form->Handle()); })) << "the icon never came";
+  EXPECT_EQ(TFailingTray::refused, 3);
+  ExpectInTray();
+  reports = std::make_unique<TTrayReports>(form->Handle());
+  ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
+  ExpectShown();
+}
+
+TEST_F(TrayTest, ANewTaskbarTakesARefusedIconAtOnce) {
+  TFailingTray tray(1);
+  TForm1::TrayRetryInterval = 60000; // no second try of its own within the test
+  TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
+  form = StartProgram();
+  ASSERT_EQ(TFailingTray::refused, 1);
+  ASSERT_FALSE(TrayIconExists(form->Handle()));
+  SendMessageA(form->Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(TrayIconExists(form->Handle()));
+  ExpectInTray();
+}
+
+TEST_F(TrayTest, AnIconTheShellNeverTakesLeavesTheWindowShown) {
+  TFailingTray tray(1000);
+  TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
+  form = StartProgram();
+  ASSERT_FALSE(IsWindowVisible(form->Handle()));
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }))
+      << "the window stayed hidden with no icon";
+  EXPECT_EQ(TFailingTray::refused, TForm1::TrayRetries);
+  EXPECT_FALSE(form->InTray());
+  ExpectShown();
+}
+
 } // namespace

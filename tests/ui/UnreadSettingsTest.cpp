@@ -99,8 +99,12 @@ TEST_F(UnreadSettingsTest, SaveKeepsFromTheFileWhatTheUserDidNotChange) {
   ShowInFront();
   Click(form->CheckBox2); // "Запускаться свернутым"
   ASSERT_TRUE(UserInput::WaitUntil([&] { return form->CheckBox2->Checked(); }));
-  Click(form->Button2); // "Сохранить"
-  EXPECT_TRUE(UserInput::WaitUntil([&] { return Settings() != kBefore; })) << "nothing was saved";
+  {
+    TBoxWatcher boxes;
+    Click(form->Button2); // "Сохранить"
+    EXPECT_TRUE(UserInput::WaitUntil([&] { return Settings() != kBefore; })) << "nothing was saved";
+    for (const TBoxSeen& box : boxes.Seen()) ADD_FAILURE() << "a box: " << box.Text;
+  }
   EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=1\r\nAutorun=0\r\npage=0\r\n");
   EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\Games\\hl.exe") << "the page shows what was saved";
 }
