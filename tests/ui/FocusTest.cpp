@@ -351,14 +351,24 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
       for (int i = 0; i < 750 && GetForegroundWindow() != Form2->Handle(); ++i) Sleep(20);
       broughtBack = GetForegroundWindow() == Form2->Handle();
       UserInput::KeyUp(VK_CONTROL);
-      // Moved away, so the next opening has to centre it again.
-      SetWindowPos(Form2->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // Moved away, so the next opening has to centre it again; without
+      // waiting for the window's thread, which may not be serving its
+      // windows when the terminal never opened.
+      SetWindowPos(Form2->Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
       for (const WORD letter : {'E', 'X', 'I', 'T'}) Press(letter, {}, false);
       Press(VK_RETURN, {}, false);
     });
     // Ctrl held through the eight letters; the terminal opens on the last.
-    UserInput::KeyDown(VK_CONTROL);
-    for (const char letter : std::string("MORGVELT")) Press(static_cast<WORD>(letter));
+    // One batch of input, as a hand types it: Wine lets go of a key held
+    // across separate batches when the focus has moved between windows of
+    // other threads (seen after the tray's cases in one process).
+    std::vector<INPUT> keys{RealInput::KeyInput(VK_CONTROL, false)};
+    for (const char letter : std::string("MORGVELT")) {
+      keys.push_back(RealInput::KeyInput(static_cast<WORD>(letter), false));
+      keys.push_back(RealInput::KeyInput(static_cast<WORD>(letter), true));
+    }
+    UserInput::SendKeys(keys);
     user.join();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(centred);
