@@ -26,6 +26,14 @@ rm -rf "$build/test-results"
 ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$build/ctest.log"
 status=${PIPESTATUS[0]}
 
+# The order each whole program's cases ran in: replay one with
+# --gtest_shuffle --gtest_random_seed=N.
+for xml in "$build"/test-results/*.xml; do
+  [ -e "$xml" ] || continue
+  seed=$(grep -o 'random_seed="[0-9]*"' "$xml" | head -n 1 | tr -dc '0-9')
+  [ -z "$seed" ] || echo "windows-tests ($preset): $(basename "$xml" .xml) ran its cases shuffled with seed $seed"
+done
+
 failures=0
 fail() {
   echo "windows-tests ($preset): FAILED: $*" >&2
