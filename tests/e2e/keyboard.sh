@@ -63,8 +63,11 @@ args=$(sed -n '4,$p' "$game/launch.txt" | tr -d '\r' | paste -sd' ')
 [ "$args" = "-game examplemod" ] || fail "the game got '$args'"
 has "$program/mods.cfg" "[Example Mod]" || fail "the catalogue lost its entry"
 
+# The end saves what the window shows: to see that it does, the file gets
+# other values behind the program's back first.
+printf '[Settings]\r\nHLPath=%s\r\nHide=0\r\nAutorun=0\r\npage=2\r\n' "$(winpath "$game/hl.exe")" >"$ini"
 key alt+F4
 wait_orvanta_end
 has "$ini" "page=0" || fail "the end did not store page 0"
-has "$ini" "Hide=1" || fail "the end lost the ticked box"
+has "$ini" "Hide=1" || fail "the end did not store the ticked box"
 echo "e2e: keyboard: passed"

@@ -31,42 +31,73 @@ for dpi in 96 144 192; do
       /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     "$WINE" wineboot -r >/dev/null 2>&1
   fi
-  printf '[Settings]\r\nHLPath=%s\r\nHide=0\r\nAutorun=0\r\npage=0\r\n' "$(winpath "$game/hl.exe")" \
+  printf '[Settings]\r\nHLPath=%s\r\nHide=0\r\nAutorun=0\r\npage=3\r\n' "$(winpath "$game/hl.exe")" \
     >"$program/config.ini"
   printf '[Example Mod]\r\nmodpath=examplemod\r\nmodversion=1.0\r\nmodicon=%s\r\n' \
     "$(winpath "$game/hl.exe")" >"$program/mods.cfg"
 
-  # The window's client area, centred in the desktop, at the scale.
+  # The window at the scale: its client area grows with it, its frame (as
+  # Wine measures it) adds a few pixels of border and the caption.
   width=$((395 * dpi / 96))
   height=$((211 * dpi / 96))
   CLIENT_X=$(((DESKTOP_W - width) / 2))
-  CLIENT_Y=$(((DESKTOP_H - height) / 2 + 10 * dpi / 96))
+  CLIENT_Y=$(((DESKTOP_H - height) / 2))
   start_orvanta "$program/Orvanta.exe" 2
-  # Shown once the desktop is drawn (not black) and the window's middle is not
-  # the desktop's colour.
-  shown() { [ "$(pixel 5 5)" != "#000000" ] && window_shown; }
-  for _ in $(seq 1 60); do shown && break; sleep 0.5; done
-  shown || fail "no window at $percent %"
-  sleep 1
+  read -r x y w h < <(window_geometry "$(main_window)")
+  [ "$w" -ge "$width" ] && [ "$w" -le $((width + 16)) ] && [ "$h" -ge $((height + 10)) ] &&
+    [ "$h" -le $((height + 40 * dpi / 96)) ] ||
+    fail "the window at $percent % is ${w}x$h, not the client area ${width}x$height with a frame"
+  # The client area from the frame: equal borders at the sides and the bottom.
+  border=$(((w - width) / 2))
+  CLIENT_X=$((x + border))
+  CLIENT_Y=$((y + h - border - height))
+  scaled() { echo $(($1 * dpi / 96)); }
+  # A pixel of the page, at a position given as at 100 %: the page lies 4
+  # pixels in and 27 down in the client area.
+  page_pixel() { pixel $((CLIENT_X + $(scaled $((4 + $1))))) $((CLIENT_Y + $(scaled $((27 + $2))))); }
+  client_picture() {
+    import -window root -crop "${width}x$height+$CLIENT_X+$CLIENT_Y" -depth 8 rgb:- 2>/dev/null | md5sum
+  }
   # The tabs' middles at 100 % are 31, 109, 195 and 279. A tab is as wide as
   # its text, which grows a little less than the scale (about 0.68 of the
   # extra: 1.34 times at 150 %, 1.68 times at 200 %, measured here).
   tabs=(31 109 195 279)
   names=(launch add settings info)
   grow=$((9600 + (dpi - 96) * 68))
+  pictures=()
   for page in 0 1 2 3; do
-    click_client $((tabs[page] * grow / 9600)) $((10 * dpi / 96))
+    click_client $((tabs[page] * grow / 9600)) "$(scaled 10)"
+    wait_until "the window's picture did not settle on page $page at $percent %" picture_settled
     shot "scale-$percent-${page}-${names[page]}"
+    picture=$(client_picture)
+    for other in "${pictures[@]}"; do
+      [ "$picture" != "$other" ] || fail "the click on tab $page at $percent % showed no new page"
+    done
+    pictures+=("$picture")
+    # Controls where the scale puts them: the middle of an empty white box
+    # is white, a little below it is the page.
+    case $page in
+      0) inside=(120 98) below=(120 127) ;; # the parameters box
+      2) inside=(14 64) below=(14 76) ;;    # the start-minimised check box
+      *) continue ;;
+    esac
+    [ "$(page_pixel "${inside[@]}")" = "#FFFFFF" ] && [ "$(page_pixel "${below[@]}")" != "#FFFFFF" ] ||
+      fail "page $page at $percent % does not have its white box where the scale puts it"
   done
   type_sequence
   shot "scale-$percent-4-terminal"
   terminal_shown || fail "no terminal at $percent %"
+  read -r _ _ w _ < <(window_geometry "$(terminal_window)")
+  [ "$w" -ge "$(scaled 506)" ] && [ "$w" -le $(($(scaled 506) + 16)) ] ||
+    fail "the terminal at $percent % is $w pixels wide, not $(scaled 506) and a frame"
   type_text exit
   key Return
   terminal_shown && fail "the terminal stayed open after exit at $percent %"
   key alt+F4
   wait_orvanta_end
-  grep -q "page=0" "$program/config.ini" || fail "the settings were not saved at $percent %"
+  # The settings began with the information page; the end saves them with
+  # the launch page.
+  has "$program/config.ini" "page=0" || fail "the settings were not saved at $percent %"
   wineserver -k >/dev/null 2>&1 || true
 done
 echo "e2e: scale: OK"
