@@ -7,5 +7,6 @@ EInOutError::EInOutError(int errorCode, const std::string& fileName)
                          "\": " + SystemErrorMessage(errorCode)),
       errorCode_(errorCode) {}
 
-EIniFileError::EIniFileError(const std::string& fileName)
-    : std::runtime_error("Unable to write to " + fileName) {}
+EIniFileError::EIniFileError(const std::string& fileName, const std::string& keptCopy)
+    : std::runtime_error("Unable to write to " + fileName +
+                         (keptCopy.empty() ? std::string() : ". Its whole new text is kept in " + keptCopy)) {}

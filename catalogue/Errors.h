@@ -17,10 +17,12 @@ private:
   int errorCode_;
 };
 
-// A refused write to an INI file: "Unable to write to <full path>".
+// A refused write to an INI file: "Unable to write to <full path>". When the
+// file was changed in place and the write then failed, the text also names
+// the file beside it that holds the whole new text.
 class EIniFileError : public std::runtime_error {
 public:
-  explicit EIniFileError(const std::string& fileName);
+  explicit EIniFileError(const std::string& fileName, const std::string& keptCopy = std::string());
 };
 
 // A registry value that cannot be set: "Failed to set data for '<value name>'".

@@ -283,7 +283,9 @@ void TIniFile::EraseSection(const std::string& section) {
 void TIniFile::UpdateFile() {
   if (!modified_) return;
   // A file that exists but could not be read is never overwritten.
-  if (readFailed_ || ReplaceFileContents(fileName_, FileBytes()) != 0) throw EIniFileError(fileName_);
+  if (readFailed_) throw EIniFileError(fileName_);
+  std::string kept;
+  if (ReplaceFileContents(fileName_, FileBytes(), &kept) != 0) throw EIniFileError(fileName_, kept);
   modified_ = false;
   missing_ = false;
 }

@@ -54,6 +54,7 @@ void ModsFind(const std::string& gamePath, const std::string& listPath, std::vec
   const std::string gameFolder = ExtractFilePath(gamePath);
   int count = 0;
   {
+    const TSaveAction action; // one wait at most for a list file another program holds
     const std::string pattern = gameFolder + "*";
     WIN32_FIND_DATAA found;
     TFindHandle search(FindFirstFileA(pattern.c_str(), &found));

@@ -24,17 +24,41 @@ TReadResult ReadWholeFile(const std::string& path, std::string& data);
 // Puts data in place of the file's contents: it goes to a temporary file
 // beside it, "<file name>.orvanta-XXXXXXXX.tmp", is flushed to disk and then
 // replaces the file in one step; the file is created if missing, and keeps
-// its hidden and system marks. Temporary files of that naming left beside the
-// file by an earlier save that was cut short are removed first.
+// its permissions, its owner (where the system lets us set it) and its hidden
+// and system marks. Temporary files of that
+// naming left beside the file by an earlier save that was cut short are
+// removed first. Paths of the file that fit in MAX_PATH save, though the
+// temporary file's may not fit.
 //
-// When another program holds the file open sharing reading and writing but
-// not deletion, the replacement is tried again for a short while, and then
-// the file is written in place through a handle that shares reading and
-// writing: the one case where a save is not all or nothing.
+// Two cases are written in place instead, as Windows' own profile functions
+// write, and are not all or nothing:
+// - another program holds the file open sharing reading and writing but not
+//   deletion: the replacement is tried again for a short while first;
+// - the folder takes no new files (only the file itself may be written).
+// During an in-place write the whole new text stays beside the file as
+// "<file name>.orvanta-recovered" (or "...-recovered-2" and on, when that is
+// taken), which no save removes; it goes once the file is whole. When a step
+// failed after the file was changed, kept (if given) receives its name.
 //
 // Returns 0, or the system's error code (never 0 when a step failed); on
-// failure the file is left as it was.
-int ReplaceFileContents(const std::string& path, const std::string& data);
+// failure the file is left as it was, unless kept names the whole copy.
+int ReplaceFileContents(const std::string& path, const std::string& data, std::string* kept = nullptr);
+
+// One user action that may save a file many times (a scan adds each
+// modification it finds). While one lives, a file whose replacement another
+// program refused is written in place at its later saves at once, without
+// waiting for the other program again.
+class TSaveAction {
+public:
+  TSaveAction();
+  ~TSaveAction();
+  TSaveAction(const TSaveAction&) = delete;
+  TSaveAction& operator=(const TSaveAction&) = delete;
+};
+
+// For the tests: how many saves so far waited for another program to let go
+// of a file it holds without sharing deletion.
+unsigned long HeldFileWaitsForTests();
 
 // For the tests of the write path: from then on, each write of file data puts
 // at most `bytes` bytes of the whole and then reports success with nothing

@@ -138,7 +138,8 @@ TReadResult ReadWholeFile(const std::string& path, std::string& data) {
   return {TReadStatus::Read, 0};
 }
 
-int ReplaceFileContents(const std::string& path, const std::string& data) {
+int ReplaceFileContents(const std::string& path, const std::string& data, std::string* kept) {
+  if (kept) kept->clear();
   const std::string target = HostPath(path);
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
@@ -157,6 +158,12 @@ int ReplaceFileContents(const std::string& path, const std::string& data) {
   if (err != 0) ::unlink(temp.c_str());
   return err;
 }
+
+// Nothing here holds files without sharing deletion: a replace is never
+// refused for that, and no save waits.
+TSaveAction::TSaveAction() = default;
+TSaveAction::~TSaveAction() = default;
+unsigned long HeldFileWaitsForTests() { return 0; }
 
 void SimulateStalledWritesForTests(size_t bytes) { g_stallAfter = bytes; }
 

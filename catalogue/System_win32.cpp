@@ -65,9 +65,54 @@ bool SameFileName(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string narrow(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &narrow[0], n, nullptr, nullptr);
+  return narrow;
+}
+
+const wchar_t kLongPrefix[] = L"\\\\?\\";
+const wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
+
+// The file's full path in the form that may exceed MAX_PATH: the names beside
+// the file that a save makes are longer than the file's own.
+std::wstring LongForm(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  size = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+  if (size == 0 || size >= full.size()) return wide;
+  full.resize(size);
+  if (full.compare(0, 4, kLongPrefix) == 0) return full;
+  if (full.compare(0, 2, L"\\\\") == 0) return kLongUncPrefix + full.substr(2);
+  return kLongPrefix + full;
+}
+
+// A long-form path as the user knows it, for messages.
+std::string ShortForm(const std::wstring& path) {
+  if (path.compare(0, 8, kLongUncPrefix) == 0) return "\\\\" + Narrow(path.substr(8));
+  if (path.compare(0, 4, kLongPrefix) == 0) return Narrow(path.substr(4));
+  return Narrow(path);
+}
+
 const char kTempMark[] = ".orvanta-";
 const char kTempEnd[] = ".tmp";
 constexpr size_t kTempDigits = 8;
+// The whole new text beside a file that was changed in place, while that
+// write runs and after it failed. Saves never remove it.
+const wchar_t kKeptMark[] = L".orvanta-recovered";
 
 // "<file name>.orvanta-XXXXXXXX.tmp", eight hexadecimal digits.
 bool IsOwnTempName(const std::string& name, const std::string& fileName) {
@@ -81,37 +126,41 @@ bool IsOwnTempName(const std::string& name, const std::string& fileName) {
   return true;
 }
 
-// Removes what saves of this file cut short left beside it. A temporary file
-// that a save in progress holds open cannot be deleted and stays.
-void RemoveStaleTemps(const std::string& path) {
-  const auto slash = path.find_last_of("\\/:");
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((path + kTempMark + "*" + kTempEnd).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> stale;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOwnTempName(found.cFileName, fileName))
-      stale.push_back(folder + found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  for (const std::string& name : stale) {
-    SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(name.c_str());
-  }
+void DeleteAnyway(const std::wstring& name) {
+  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(name.c_str());
 }
 
-// Creates a new temporary file beside path, open for writing and shared with
-// nobody. Returns its handle (INVALID_HANDLE_VALUE and the error on failure).
-HANDLE CreateTemp(const std::string& path, std::string& tempName, DWORD& err) {
+// Removes what saves of this file cut short left beside it. A temporary file
+// that a save in progress holds open cannot be deleted and stays.
+void RemoveStaleTemps(const std::wstring& target) {
+  const auto slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+  const std::string fileName = Narrow(slash == std::wstring::npos ? target : target.substr(slash + 1));
+  WIN32_FIND_DATAW found;
+  const std::wstring pattern = target + Wide(kTempMark) + L"*" + Wide(kTempEnd);
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> stale;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOwnTempName(Narrow(found.cFileName), fileName))
+      stale.push_back(folder + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::wstring& name : stale) DeleteAnyway(name);
+}
+
+// Creates a new temporary file beside the file, open for writing and shared
+// with nobody. Returns its handle (INVALID_HANDLE_VALUE and the error on
+// failure).
+HANDLE CreateTemp(const std::wstring& target, std::wstring& tempName, DWORD& err) {
   static DWORD counter = 0;
   for (int attempt = 0; attempt < 64; ++attempt) {
     const DWORD seed = (GetTickCount() * 2654435761u) ^ (GetCurrentProcessId() << 16) ^ (++counter * 40503u);
-    char digits[kTempDigits + 1];
-    wsprintfA(digits, "%08lX", static_cast<unsigned long>(seed));
-    tempName = path + kTempMark + digits + kTempEnd;
-    const HANDLE h = CreateFileA(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+    wchar_t digits[kTempDigits + 1];
+    wsprintfW(digits, L"%08lX", static_cast<unsigned long>(seed));
+    tempName = target + Wide(kTempMark) + digits + Wide(kTempEnd);
+    const HANDLE h = CreateFileW(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                  nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     err = LastErrorOr(ERROR_CANNOT_MAKE);
@@ -123,16 +172,92 @@ HANDLE CreateTemp(const std::string& path, std::string& tempName, DWORD& err) {
 // Another program holds the file open without sharing deletion.
 bool HeldWithoutDeleteSharing(DWORD err) { return err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED; }
 
+// A part of a file's security descriptor (self-relative), or nothing.
+std::vector<char> FileSecurity(const std::wstring& path, SECURITY_INFORMATION part) {
+  DWORD size = 0;
+  GetFileSecurityW(path.c_str(), part, nullptr, 0, &size);
+  std::vector<char> descriptor(size);
+  if (size == 0 || !GetFileSecurityW(path.c_str(), part, descriptor.data(), size, &size)) descriptor.clear();
+  return descriptor;
+}
+
+// The file's permissions and owner go to its replacement where they differ
+// from what a new file in the folder gets: a file made writable for all
+// users stays so. A part the system will not set (another owner, without the
+// right to set it) stays as the new file has it. ReplaceFile would do this,
+// but is not one step everywhere (Wine removes the file before it moves the
+// new one in): a save cut short there would leave no file at all.
+void CopySecurity(const std::wstring& from, const std::wstring& to) {
+  for (const SECURITY_INFORMATION part : {DACL_SECURITY_INFORMATION, OWNER_SECURITY_INFORMATION}) {
+    std::vector<char> old = FileSecurity(from, part);
+    if (!old.empty() && old != FileSecurity(to, part)) SetFileSecurityW(to.c_str(), part, old.data());
+  }
+}
+
+// The temporary file takes the file's place, in one step.
+DWORD PutInPlace(const std::wstring& tempName, const std::wstring& target) {
+  if (MoveFileExW(tempName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ERROR_SUCCESS;
+  return LastErrorOr(ERROR_WRITE_FAULT);
+}
+
+// Files whose replacement was refused during the running save action.
+int g_actionDepth = 0;
+std::vector<std::wstring> g_refusedInAction;
+unsigned long g_heldWaits = 0;
+
+bool RefusedInThisAction(const std::wstring& target) {
+  for (const std::wstring& refused : g_refusedInAction)
+    if (lstrcmpiW(refused.c_str(), target.c_str()) == 0) return true;
+  return false;
+}
+
+// Moves the whole copy to the first free "<file>.orvanta-recovered[-N]".
+// Returns its name, or nothing when it could not be moved.
+std::wstring KeepWholeCopy(const std::wstring& target, const std::wstring& copy) {
+  for (int n = 1; n <= 99; ++n) {
+    const std::wstring name = target + kKeptMark + (n == 1 ? std::wstring() : L"-" + std::to_wstring(n));
+    if (MoveFileExW(copy.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) return name;
+    const DWORD err = GetLastError();
+    if (err != ERROR_ALREADY_EXISTS && err != ERROR_FILE_EXISTS) break;
+  }
+  return std::wstring();
+}
+
 // The save's last resort: the file rewritten through a handle that shares
-// reading and writing, as the other program's handle allows.
-DWORD WriteInPlace(const std::string& path, const std::string& data) {
-  THandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return LastErrorOr(ERROR_ACCESS_DENIED);
-  if (const DWORD err = WriteAll(file.Get(), data)) return err;
-  if (!SetEndOfFile(file.Get()) || !FlushFileBuffers(file.Get())) return LastErrorOr(ERROR_WRITE_FAULT);
-  if (!file.Close()) return LastErrorOr(ERROR_WRITE_FAULT);
-  return ERROR_SUCCESS;
+// reading and writing, as another program's handle allows, and as Windows'
+// own profile functions write. copy names a whole copy of data beside the
+// file, or is empty where the folder takes no new files. Before the file is
+// touched the copy takes its kept name, so that a write cut short leaves the
+// whole text beside the file; the copy goes once the file is whole, and stays
+// (its name in kept) when a step failed after the file was changed.
+DWORD WriteInPlace(const std::wstring& target, const std::string& data, const std::wstring& copy,
+                   std::string* kept) {
+  THandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) {
+    const DWORD err = LastErrorOr(ERROR_ACCESS_DENIED);
+    if (!copy.empty()) DeleteAnyway(copy);
+    return err;
+  }
+  const std::wstring keptName = copy.empty() ? std::wstring() : KeepWholeCopy(target, copy);
+  if (!copy.empty() && keptName.empty()) DeleteAnyway(copy); // the write goes on as Windows' own would
+  DWORD err = WriteAll(file.Get(), data);
+  // The old text's tail goes. A file another program has mapped refuses the
+  // cut; one that has its length already needs none.
+  LARGE_INTEGER size{};
+  if (err == ERROR_SUCCESS && (!GetFileSizeEx(file.Get(), &size) ||
+                               static_cast<unsigned long long>(size.QuadPart) != data.size()) &&
+      !SetEndOfFile(file.Get()))
+    err = LastErrorOr(ERROR_WRITE_FAULT);
+  if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Get())) err = LastErrorOr(ERROR_WRITE_FAULT);
+  if (!file.Close() && err == ERROR_SUCCESS) err = LastErrorOr(ERROR_WRITE_FAULT);
+  if (err == ERROR_SUCCESS) {
+    if (!keptName.empty()) DeleteAnyway(keptName);
+  } else if (!keptName.empty() && kept) {
+    *kept = ShortForm(keptName);
+  }
+  return err;
 }
 
 } // namespace
@@ -182,54 +307,72 @@ TReadResult ReadWholeFile(const std::string& path, std::string& data) {
   return {TReadStatus::Read, 0};
 }
 
-int ReplaceFileContents(const std::string& path, const std::string& data) {
+int ReplaceFileContents(const std::string& path, const std::string& data, std::string* kept) {
+  if (kept) kept->clear();
   // A read-only file is refused, as Windows refuses to open it for writing.
   const DWORD oldAttributes = GetFileAttributesA(path.c_str());
-  if (oldAttributes != INVALID_FILE_ATTRIBUTES) {
+  const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
+  if (existed) {
     if (oldAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
     if (oldAttributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
   }
-  RemoveStaleTemps(path);
+  const std::wstring target = LongForm(path);
+  RemoveStaleTemps(target);
 
-  std::string tempName;
+  std::wstring tempName;
   DWORD err = ERROR_SUCCESS;
   {
-    THandle temp(CreateTemp(path, tempName, err));
-    if (!temp.Valid()) return static_cast<int>(err);
+    THandle temp(CreateTemp(target, tempName, err));
+    if (!temp.Valid()) {
+      // A folder that takes no new files, where only the file itself may be
+      // written: Windows' own functions write it in place, and so do we.
+      if (existed && err == ERROR_ACCESS_DENIED) return static_cast<int>(WriteInPlace(target, data, {}, kept));
+      return static_cast<int>(err);
+    }
     err = WriteAll(temp.Get(), data);
     if (err == ERROR_SUCCESS && !FlushFileBuffers(temp.Get())) err = LastErrorOr(ERROR_WRITE_FAULT);
     if (!temp.Close() && err == ERROR_SUCCESS) err = LastErrorOr(ERROR_WRITE_FAULT);
   }
-  if (err == ERROR_SUCCESS && oldAttributes != INVALID_FILE_ATTRIBUTES) {
+  if (err != ERROR_SUCCESS) {
+    DeleteAnyway(tempName);
+    return static_cast<int>(err);
+  }
+  if (existed) {
+    CopySecurity(target, tempName);
     // Keep the hidden and system marks a user may have set.
-    SetFileAttributesA(tempName.c_str(), oldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+    SetFileAttributesW(tempName.c_str(), oldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                           FILE_ATTRIBUTE_ARCHIVE));
   }
-  if (err == ERROR_SUCCESS &&
-      !MoveFileExA(tempName.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    err = LastErrorOr(ERROR_WRITE_FAULT);
-    // A sync tool or a scanner may hold the file for a moment.
-    for (int retry = 0; retry < 20 && oldAttributes != INVALID_FILE_ATTRIBUTES && HeldWithoutDeleteSharing(err);
-         ++retry) {
-      Sleep(50);
-      err = MoveFileExA(tempName.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                ? ERROR_SUCCESS
-                : LastErrorOr(ERROR_WRITE_FAULT);
+  // A file whose replacement was refused earlier in this action is written
+  // in place at once: the program holding it has not let go meanwhile.
+  const bool refusedBefore = existed && g_actionDepth > 0 && RefusedInThisAction(target);
+  err = refusedBefore ? ERROR_SHARING_VIOLATION : PutInPlace(tempName, target);
+  if (err != ERROR_SUCCESS && existed && HeldWithoutDeleteSharing(err)) {
+    if (!refusedBefore) {
+      // A sync tool or a scanner may hold the file for a moment.
+      ++g_heldWaits;
+      for (int retry = 0; retry < 20 && HeldWithoutDeleteSharing(err); ++retry) {
+        Sleep(50);
+        err = PutInPlace(tempName, target);
+      }
+      if (err != ERROR_SUCCESS && g_actionDepth > 0) g_refusedInAction.push_back(target);
     }
-    if (err != ERROR_SUCCESS && oldAttributes != INVALID_FILE_ATTRIBUTES && HeldWithoutDeleteSharing(err))
-      err = WriteInPlace(path, data);
-    if (err == ERROR_SUCCESS) { // written in place: the temporary copy is not needed
-      SetFileAttributesA(tempName.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(tempName.c_str());
-    }
+    if (err != ERROR_SUCCESS) return static_cast<int>(WriteInPlace(target, data, tempName, kept));
   }
   if (err != ERROR_SUCCESS) {
-    SetFileAttributesA(tempName.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(tempName.c_str());
+    DeleteAnyway(tempName);
     return static_cast<int>(err);
   }
   return 0;
 }
+
+TSaveAction::TSaveAction() { ++g_actionDepth; }
+
+TSaveAction::~TSaveAction() {
+  if (--g_actionDepth == 0) g_refusedInAction.clear();
+}
+
+unsigned long HeldFileWaitsForTests() { return g_heldWaits; }
 
 void SimulateStalledWritesForTests(size_t bytes) { g_stallAfter = bytes; }
 

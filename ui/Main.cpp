@@ -8,7 +8,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // A copy from this folder runs already: it comes to the front instead.
   if (HandOverToRunningCopy(ExtractFilePath(Application().ExeName()))) return 0;
-  StartProgram();
+  if (!StartProgram()) return 0;
   // Shows the main window unless it starts in the tray, and runs until the
   // main window closes; the windows are destroyed on the way out.
   Application().Run();

@@ -5,4 +5,6 @@
 
 class TForm1;
 
+// Returns the main form, or nullptr when the program cannot run from its
+// folder (the user was told why).
 TForm1* StartProgram();

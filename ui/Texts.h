@@ -48,6 +48,11 @@ constexpr const char* kCancel = "Отмена";
 constexpr const char* kSettingsUnreadable =
     "Не удалось прочитать настройки из файла %s. Пока он не прочитан, программа не перезапишет его при "
     "выходе; \"Отмена\" читает его снова.";
+// Shown at start when the program's folder is too long for its files'
+// paths; %s is the folder, %d the longest folder that works.
+constexpr const char* kProgramFolderTooLong =
+    "Путь к папке программы слишком длинный: %s\n\nНастройки и список модов в ней не могут быть "
+    "сохранены. Перенесите программу в папку, путь к которой не длиннее %d символов.";
 constexpr const char* kExeFilter = "Исполняемые файлы|*.exe|Все файлы|*.*";
 
 // Information page

@@ -30,13 +30,16 @@ public:
   void Show(const TScanMessage& message) override;
 };
 
+// The name of the settings file beside the program.
+constexpr const char* kSettingsFileName = "config.ini";
+
 class TForm1 : public TForm {
 public:
   explicit TForm1(TComponent* owner);
 
   // The folder of the program's own executable, where its files live.
   std::string ProgramFolder() const;
-  std::string SettingsPath() const { return ProgramFolder() + "config.ini"; }
+  std::string SettingsPath() const { return ProgramFolder() + kSettingsFileName; }
   std::string ListPath() const { return ProgramFolder() + "mods.cfg"; }
   std::string GamePath() const { return LabeledEdit1->Text(); }
 

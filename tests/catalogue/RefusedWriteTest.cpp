@@ -12,7 +12,9 @@
 #include "Errors.h"
 #include "IniFile.h"
 #include "ModList.h"
+#include "ModsFind.h"
 #include "Settings.h"
+#include "System.h"
 #include "Immutable.h"
 #include "TempFolder.h"
 
@@ -45,6 +47,7 @@ public:
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
     h_ = INVALID_HANDLE_VALUE;
   }
+  HANDLE Get() const { return h_; }
 
 private:
   HANDLE h_;
@@ -175,6 +178,19 @@ using TWriteParam = std::tuple<TWriteOperation, TBlock>;
 
 class RefusedWrite : public ::testing::TestWithParam<TWriteParam> {};
 class HeldWithoutDeleteSharing : public ::testing::TestWithParam<TWriteOperation> {};
+class FolderTakingNoNewFiles : public ::testing::TestWithParam<TWriteOperation> {};
+class MappedByAnotherProgram : public ::testing::TestWithParam<TWriteOperation> {};
+class LongFolder : public ::testing::TestWithParam<TWriteOperation> {};
+
+std::string OperationName(const ::testing::TestParamInfo<TWriteOperation>& info) { return info.param.Name; }
+
+// What the operation makes of the file where nothing stands in its way.
+std::string Expected(const TWriteOperation& op) {
+  TTempFolder reference;
+  TTempFolder::WriteFile(reference / op.FileName, op.Bytes);
+  op.Run(reference / op.FileName);
+  return TTempFolder::ReadFile(reference / op.FileName);
+}
 
 TEST_P(RefusedWrite, RaisesUnableToWriteAndChangesNothing) {
   const TWriteOperation& op = std::get<0>(GetParam());
@@ -201,7 +217,7 @@ TEST_P(RefusedWrite, RaisesUnableToWriteAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Blocks, RefusedWrite,
                          ::testing::Combine(::testing::ValuesIn(kWriteOperations),
                                             ::testing::Values(TBlock::ReadOnly, TBlock::Locked,
-                                                              TBlock::Unreadable, TBlock::ImmutableFolder)),
+                                                              TBlock::Unreadable)),
                          [](const ::testing::TestParamInfo<TWriteParam>& info) {
                            return std::string(std::get<0>(info.param).Name) + "_" +
                                   BlockName(std::get<1>(info.param));
@@ -300,10 +316,7 @@ TEST(UnreadableFile, ReadsGiveTheDefaultsAndALaterWriteRefuses) {
 // marks stay.
 TEST_P(HeldWithoutDeleteSharing, SavesAsWindowsWould) {
   const TWriteOperation& op = GetParam();
-  TTempFolder reference;
-  TTempFolder::WriteFile(reference / op.FileName, op.Bytes);
-  op.Run(reference / op.FileName);
-  const std::string expected = TTempFolder::ReadFile(reference / op.FileName);
+  const std::string expected = Expected(op);
 
   TTempFolder folder;
   const std::string path = folder / op.FileName;
@@ -322,10 +335,185 @@ TEST_P(HeldWithoutDeleteSharing, SavesAsWindowsWould) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, HeldWithoutDeleteSharing, ::testing::ValuesIn(kWriteOperations),
-                         [](const ::testing::TestParamInfo<TWriteOperation>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Operations, HeldWithoutDeleteSharing, ::testing::ValuesIn(kWriteOperations), OperationName);
+
+// An installer or an administrator may make only the files writable, not
+// their folder: no temporary file can be made beside them. Windows' own
+// functions write such a file in place, and so does every save. chattr +i on
+// the folder does the same here.
+TEST_P(FolderTakingNoNewFiles, SavesInPlaceAsWindowsWould) {
+  if (!TImmutable::Available()) GTEST_SKIP() << "needs Wine to run chattr";
+  const TWriteOperation& op = GetParam();
+  const std::string expected = Expected(op);
+  TTempFolder folder;
+  const std::string path = folder / op.FileName;
+  TTempFolder::WriteFile(path, op.Bytes);
+  {
+    TImmutable noNewFiles(folder.Path());
+    op.Run(path);
+  }
+  EXPECT_EQ(TTempFolder::ReadFile(path), expected);
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{op.FileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FolderTakingNoNewFiles, ::testing::ValuesIn(kWriteOperations), OperationName);
+
+// A program that maps the file (and holds it without sharing deletion)
+// refuses the cut at the end of an in-place write that makes it shorter: the
+// file holds the new text and the old one's tail. The whole new text is kept
+// beside it, the error names that copy, and later saves never remove it.
+TEST_P(MappedByAnotherProgram, KeepsTheWholeNewTextBesideTheFileAndNamesIt) {
+  const TWriteOperation& op = GetParam();
+  const std::string expected = Expected(op);
+  ASSERT_LT(expected.size(), std::string(op.Bytes).size()) << "the operation must make the file shorter";
+  TTempFolder folder;
+  const std::string path = folder / op.FileName;
+  const std::string kept = path + ".orvanta-recovered";
+  TTempFolder::WriteFile(path, op.Bytes);
+  {
+    TOpenFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HANDLE mapping = CreateFileMappingA(held.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    try {
+      op.Run(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EIniFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ". Its whole new text is kept in " + kept);
+    }
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+  }
+  EXPECT_NE(TTempFolder::ReadFile(path), expected) << "the file was cut after all: nothing was tested";
+  EXPECT_EQ(TTempFolder::ReadFile(kept), expected);
+  // The next save, with nothing in its way, cleans up after cut-short saves.
+  op.Run(path);
+  EXPECT_EQ(TTempFolder::ReadFile(kept), expected);
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{op.FileName, op.FileName + std::string(".orvanta-recovered")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShorterFiles, MappedByAnotherProgram,
+                         ::testing::Values(kWriteOperations[0], kWriteOperations[2]), OperationName);
+
+// A program folder whose files' paths just fit in MAX_PATH: the temporary
+// file's longer name does not, and saves work all the same.
+TEST_P(LongFolder, SavesAFileWhosePathJustFits) {
+  const TWriteOperation& op = GetParam();
+  const std::string expected = Expected(op);
+  TTempFolder root;
+  std::string folder = root.Path();
+  // The longest folder the system creates: 247 characters and a backslash.
+  while (folder.size() < 248) {
+    folder += std::string(std::min<size_t>(60, 248 - folder.size() - 1), 'f') + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder << ": error " << GetLastError();
+  }
+  const std::string path = folder + op.FileName;
+  ASSERT_LT(path.size(), static_cast<size_t>(MAX_PATH));
+  ASSERT_GE(path.size() + 21, static_cast<size_t>(MAX_PATH)) << "the temporary name would fit";
+  TTempFolder::WriteFile(path, op.Bytes);
+  op.Run(path);
+  EXPECT_EQ(TTempFolder::ReadFile(path), expected);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{op.FileName}) << "nothing is left beside the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, LongFolder, ::testing::ValuesIn(kWriteOperations), OperationName);
+
+class TQuietReporter : public IScanReporter {
+public:
+  void Show(const TScanMessage&) override {}
+};
+
+// A scan adds each modification it finds with a save of its own. While
+// another program holds the list file without sharing deletion, the scan's
+// first save waits a moment for it to let go and the later ones write in
+// place at once; the next user action waits again.
+TEST(HeldListFile, AScanWaitsForItOnce) {
+  TTempFolder folder;
+  const std::string game = folder / "game\\";
+  TTempFolder::MakeFolder(game);
+  TTempFolder::WriteFile(game + "hl.exe", "MZ");
+  for (int k = 1; k <= 4; ++k) {
+    TTempFolder::MakeFolder(game + "mod" + std::to_string(k));
+    TTempFolder::WriteFile(game + "mod" + std::to_string(k) + "\\liblist.gam",
+                           "game \"Mod " + std::to_string(k) + "\"\r\n");
+  }
+  const std::string list = folder / "mods.cfg";
+  TTempFolder::WriteFile(list, kListBytes);
+  TOpenFile held(list, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  std::vector<std::string> entries{"Half-Life", "Example Mod"};
+  TQuietReporter reporter;
+  const unsigned long before = HeldFileWaitsForTests();
+  ModsFind(game + "hl.exe", list, entries, reporter);
+  EXPECT_EQ(HeldFileWaitsForTests() - before, 1u);
+  EXPECT_EQ(entries.size(), 6u);
+  SaveModToFile(list, {"Other Mod", "1.0", "othermod", "C:\\hl.exe"});
+  EXPECT_EQ(HeldFileWaitsForTests() - before, 2u) << "a save after the scan waits again";
+  held.Close();
+  EXPECT_EQ(LoadModList(list),
+            (std::vector<std::string>{"Half-Life", "Example Mod", "Mod 1", "Mod 2", "Mod 3", "Mod 4", "Other Mod"}));
+}
+
+// Everyone may write the file: an allowing entry for the World group with the
+// right to write data.
+bool EveryoneMayWrite(const std::string& path) {
+  DWORD size = 0;
+  GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<char> descriptor(size);
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (size == 0 || !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+      !GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) || !present || !dacl)
+    return false;
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+  bool mayWrite = false;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && (allowed->Mask & FILE_WRITE_DATA) &&
+        EqualSid(const_cast<DWORD*>(&allowed->SidStart), everyone))
+      mayWrite = true;
+  }
+  FreeSid(everyone);
+  return mayWrite;
+}
+
+// An installer's grant: everyone may read and write the file.
+bool LetEveryoneWrite(const std::string& path) {
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+  std::vector<char> aclBuffer(256);
+  auto* acl = reinterpret_cast<PACL>(aclBuffer.data());
+  SECURITY_DESCRIPTOR descriptor;
+  const bool done = InitializeAcl(acl, static_cast<DWORD>(aclBuffer.size()), ACL_REVISION) &&
+                    AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE, everyone) &&
+                    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+                    SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+                    SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+  FreeSid(everyone);
+  return done;
+}
+
+// A file made writable for all users keeps that grant through a save, which
+// replaces it with a new file.
+TEST(SavedFile, KeepsAGrantForEveryoneToWriteIt) {
+  TTempFolder folder;
+  const std::string path = folder / "config.ini";
+  TTempFolder::WriteFile(path, kSettingsBytes);
+  ASSERT_FALSE(EveryoneMayWrite(path)) << "a new file lets everyone write already: nothing to test";
+  ASSERT_TRUE(LetEveryoneWrite(path));
+  ASSERT_TRUE(EveryoneMayWrite(path));
+  SaveSettings(path, TSettings{});
+  EXPECT_TRUE(EveryoneMayWrite(path));
+  EXPECT_EQ(LoadSettings(path).HLPath, TSettings{}.HLPath);
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{"config.ini"});
+}
 
 // An atomic save keeps the hidden and system marks too.
 TEST(SavedFile, KeepsItsHiddenAndSystemMarks) {

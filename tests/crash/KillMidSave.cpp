@@ -6,7 +6,13 @@
 // it was writing (new). The parent then saves once itself, after which
 // nothing but the file may be left in the folder.
 //
-//   kill_mid_save KIND KILLS [SEED]      KIND: settings, settings16 or list
+// With --in-place the parent holds the file open, sharing reading and
+// writing but not deletion, as a sync tool or an editor does, so every save
+// of the child writes the file in place. There a kill may leave the file
+// torn, but then the whole new text must be beside it (the kept copy,
+// "<file>.orvanta-recovered"), and no save removes that copy.
+//
+//   kill_mid_save [--in-place] KIND KILLS [SEED]   KIND: settings, settings16 or list
 //   kill_mid_save --child KIND FOLDER ENTRIES GENERATION
 //
 // Prints the counts and the seed; exits 1 when a file was damaged, something
@@ -15,6 +21,7 @@
 #include "IniFile.h"
 #include "ModList.h"
 #include "Settings.h"
+#include "System.h"
 
 #include <windows.h>
 
@@ -120,11 +127,22 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
+// The names in the folder of the copies in-place writes kept.
+std::vector<std::string> KeptCopies(const std::string& folder, const std::string& fileName) {
+  std::vector<std::string> kept;
+  const std::string mark = fileName + ".orvanta-recovered";
+  for (const std::string& name : FolderNames(folder))
+    if (name.compare(0, mark.size(), mark) == 0) kept.push_back(name);
+  return kept;
+}
+
 // The child: saves generation after generation, telling the parent through
-// its standard output which generation each save is writing.
+// its standard output which generation each save is writing. All its saves
+// are one action: a file held by the parent is waited for once.
 int Child(const TKind& kind, const std::string& folder, unsigned g) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   const std::string path = folder + kind.FileName();
+  const TSaveAction action;
   for (;; ++g) {
     DWORD put = 0;
     WriteFile(out, &g, sizeof g, &put, nullptr);
@@ -143,18 +161,19 @@ struct TRandom {
 // From this many kills on, at least one must land inside a save.
 constexpr int kMinKillsForWitness = 20;
 
-int Parent(TKind kind, int kills, unsigned long long seed) {
+int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
   char exe[MAX_PATH];
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   const std::string folder =
-      std::string(temp) + "orvanta-kill-" + kind.Name + "-" + std::to_string(GetCurrentProcessId()) + "\\";
+      std::string(temp) + "orvanta-kill-" + kind.Name + (inPlace ? "-in-place-" : "-") +
+      std::to_string(GetCurrentProcessId()) + "\\";
   CreateDirectoryA(folder.c_str(), nullptr);
   const std::string path = folder + kind.FileName();
 
   TRandom random{seed};
-  int counts[3] = {0, 0, 0}; // old, new, damaged
+  int counts[4] = {0, 0, 0, 0}; // old, new, damaged, torn with the whole new text beside it
   int leftBeside = 0, tempsAfterKill = 0;
   unsigned g = 0;
   int entriesMin = 1 << 30, entriesMax = 0;
@@ -185,6 +204,14 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
     std::string command = "\"" + std::string(exe) + "\" --child " + kind.Name + " \"" +
                           folder.substr(0, folder.size() - 1) + "\" " +
                           std::to_string(kind.Entries) + " " + std::to_string(g + 1);
+    // Held as another program holds it: replacing it is refused.
+    HANDLE held = inPlace ? CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr)
+                          : INVALID_HANDLE_VALUE;
+    if (inPlace && held == INVALID_HANDLE_VALUE) {
+      std::fprintf(stderr, "cannot hold %s: %lu\n", path.c_str(), GetLastError());
+      return 2;
+    }
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
       std::fprintf(stderr, "cannot start the child: %lu\n", GetLastError());
       return 2;
@@ -192,12 +219,16 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
     CloseHandle(writeEnd);
 
     // Wait for the first save to begin, then let it run a random while:
-    // from at once to several saves later.
+    // from at once to several saves later. In place, the first save waits
+    // for the held file before it writes in place: the while begins when
+    // the second save does.
     unsigned started = 0;
     DWORD got = 0;
-    if (!ReadFile(readEnd, &started, sizeof started, &got, nullptr) || got != sizeof started) {
-      std::fprintf(stderr, "the child ended before saving\n");
-      return 2;
+    for (int report = 0; report < (inPlace ? 2 : 1); ++report) {
+      if (!ReadFile(readEnd, &started, sizeof started, &got, nullptr) || got != sizeof started) {
+        std::fprintf(stderr, "the child ended before saving\n");
+        return 2;
+      }
     }
     const unsigned waitMicro = random.Next(kind.Name == "list" ? 40000 : 15000);
     LARGE_INTEGER frequency, begin, now;
@@ -220,14 +251,23 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
       if (!ReadFile(readEnd, &saving, sizeof saving, &got, nullptr) || got != sizeof saving) break;
     }
     CloseHandle(readEnd);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 
     const std::string bytes = ReadBytes(path);
+    const std::vector<std::string> kept = KeptCopies(folder, kind.FileName());
+    bool keptNew = false;
+    for (const std::string& name : kept) keptNew = keptNew || ReadBytes(folder + name) == kind.Bytes(saving);
     if (bytes == kind.Bytes(saving - 1)) {
       ++counts[0];
       g = saving - 1;
     } else if (bytes == kind.Bytes(saving)) {
       ++counts[1];
       g = saving;
+    } else if (keptNew) {
+      // Torn in place, and the whole new text beside it: the user's copy.
+      ++counts[3];
+      g = saving;
+      WriteBytes(path, kind.Bytes(g));
     } else {
       ++counts[2];
       const std::string keep = folder + "..\\orvanta-damaged-" + kind.Name + "-" + std::to_string(kill);
@@ -238,6 +278,8 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
       WriteBytes(path, kind.Bytes(g));
     }
     if (FolderNames(folder).size() > 1) ++tempsAfterKill;
+    // What the user does with a kept copy once the file is whole again.
+    for (const std::string& name : kept) DeleteFileA((folder + name).c_str());
 
     // The next save removes what the killed one left.
     ++g;
@@ -251,9 +293,11 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
 
   for (const std::string& name : FolderNames(folder)) DeleteFileA((folder + name).c_str());
   RemoveDirectoryA(folder.c_str());
-  std::printf("%-10s kills %d: old %d, new %d, damaged %d; a temporary file beside it after %d kills, "
-              "left after the next save %d",
-              kind.Name.c_str(), kills, counts[0], counts[1], counts[2], tempsAfterKill, leftBeside);
+  std::printf("%-10s%s kills %d: old %d, new %d, damaged %d", kind.Name.c_str(), inPlace ? " in place" : "",
+              kills, counts[0], counts[1], counts[2]);
+  if (inPlace) std::printf(", torn with the whole new text beside it %d", counts[3]);
+  std::printf("; a %s beside it after %d kills, left after the next save %d",
+              inPlace ? "temporary file or kept copy" : "temporary file", tempsAfterKill, leftBeside);
   if (kind.Name == "list") std::printf(" (lists of %d to %d entries)", entriesMin, entriesMax);
   std::printf("; seed %llu\n", seed);
   // The witness that the kills landed inside saves: some left the save's
@@ -262,7 +306,8 @@ int Parent(TKind kind, int kills, unsigned long long seed) {
   if (!landed)
     std::fprintf(stderr, "no kill of %d landed while a save had its temporary file: nothing was tested\n", kills);
   if (counts[2] != 0 || leftBeside != 0 || !landed) {
-    std::fprintf(stderr, "to replay: kill_mid_save %s %d %llu\n", kind.Name.c_str(), kills, seed);
+    std::fprintf(stderr, "to replay: kill_mid_save %s%s %d %llu\n", inPlace ? "--in-place " : "", kind.Name.c_str(),
+                 kills, seed);
     return 1;
   }
   return 0;
@@ -275,12 +320,17 @@ int main(int argc, char** argv) {
     TKind kind{argv[2], std::atoi(argv[4])};
     return Child(kind, std::string(argv[3]) + "\\", static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)));
   }
+  const bool inPlace = argc > 1 && std::string(argv[1]) == "--in-place";
+  if (inPlace) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: kill_mid_save settings|settings16|list KILLS [SEED]\n");
+    std::fprintf(stderr, "usage: kill_mid_save [--in-place] settings|settings16|list KILLS [SEED]\n");
     return 2;
   }
   TKind kind{argv[1], 0};
   if (kind.Name != "settings" && kind.Name != "settings16" && kind.Name != "list") return 2;
   const unsigned long long seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : GetTickCount();
-  return Parent(kind, std::atoi(argv[2]), seed);
+  return Parent(kind, std::atoi(argv[2]), seed, inPlace);
 }

@@ -4,6 +4,7 @@
 // all with real input (SendInput) where a person acts.
 
 #include "Application.h"
+#include "BoxWatcher.h"
 #include "DialogDriver.h"
 #include "Immutable.h"
 #include "Program.h"
@@ -140,6 +141,43 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
   EXPECT_NE(text.find("config.ini"), std::string::npos) << text;
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(Settings(), before);
+}
+
+// A program folder too long for the paths of the files the program keeps in
+// it: the user is told at start, with the folder named, and the program does
+// not start. One character less, and it starts with no word.
+TEST_F(ProgramEndTest, AFolderTooLongForItsFilesIsToldAtStart) {
+  // "<folder>config.ini" must fit in MAX_PATH: 259 characters.
+  const size_t longest = MAX_PATH - 1 - std::string("config.ini").size();
+  const std::string fits = folder.Path() + std::string(longest - 1 - folder.Path().size(), 'f') + "\\";
+  const std::string tooLong = folder.Path() + std::string(longest - folder.Path().size(), 'f') + "\\";
+  ASSERT_EQ(fits.size(), longest);
+  // The end of the run saves its settings there.
+  ASSERT_TRUE(CreateDirectoryA(fits.c_str(), nullptr)) << GetLastError();
+
+  Application().SetExeName(fits + "Orvanta.exe");
+  {
+    TBoxWatcher boxes;
+    form = StartProgram();
+    EXPECT_TRUE(boxes.Seen().empty());
+  }
+  EXPECT_NE(form, nullptr);
+  if (form) Application().DestroyForms();
+  form = nullptr;
+  EXPECT_TRUE(TTempFolder::Exists(fits + "config.ini"));
+
+  Application().SetExeName(tooLong + "Orvanta.exe");
+  std::vector<TBoxSeen> seen;
+  {
+    TBoxWatcher boxes;
+    form = StartProgram();
+    seen = boxes.Seen();
+  }
+  EXPECT_EQ(form, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].Text.find(tooLong), std::string::npos) << seen[0].Text;
+  EXPECT_NE(seen[0].Text.find(std::to_string(longest)), std::string::npos) << seen[0].Text;
+  EXPECT_EQ(seen[0].Icon, TBoxIcon::Error);
 }
 
 TEST_F(ProgramEndTest, TheEndOfTheSessionSavesAndRemovesTheTrayIcon) {
