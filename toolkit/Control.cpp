@@ -11,8 +11,8 @@ constexpr UINT_PTR kSubclassId = 0x4F52; // 'OR'
 constexpr const char* kControlProperty = "Orvanta.Control";
 }
 
-TControl::TControl(TComponent* owner, TControl* parent)
-    : TComponent(owner), parent_(parent), dpi_(parent ? parent->dpi_ : SystemDpi()) {}
+TControl::TControl(TComponent* owner, TControl* parent, UINT dpi)
+    : TComponent(owner), parent_(parent), dpi_(parent ? parent->dpi_ : (dpi ? dpi : SystemDpi())) {}
 
 TControl::~TControl() { DestroyHandle(); }
 

@@ -18,7 +18,9 @@
 
 class TControl : public TComponent {
 public:
-  TControl(TComponent* owner, TControl* parent);
+  // A child is laid out for its parent's DPI; a top-level control for the
+  // DPI given, or else the system's.
+  TControl(TComponent* owner, TControl* parent, UINT dpi = 0);
   ~TControl() override;
   void DestroyHandle() override;
 

@@ -55,11 +55,16 @@ BOOL CALLBACK ChangeChildDpi(HWND child, LPARAM newDpi) {
   return TRUE;
 }
 
+// The DPI of the monitor at the desktop's centre, where a new form opens.
+UINT DesktopCentreDpi() {
+  return DpiAtPoint(POINT{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2});
+}
+
 } // namespace
 
 TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int clientHeight,
              TBorderStyle borderStyle)
-    : TControl(owner, nullptr) {
+    : TControl(owner, nullptr, DesktopCentreDpi()) {
   const DWORD style = StyleOf(borderStyle);
   const DWORD exStyle = ExStyleOf(borderStyle);
   // The client size is given at 96 DPI.
@@ -79,6 +84,22 @@ TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int
   if (borderStyle == bsDialog) {
     // No icon in the dialog frame's title bar.
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  }
+  // The window's own DPI decides: where it is not the one foreseen, the form
+  // takes it now, before any control is made on it.
+  if (const UINT dpi = WindowDpi(Handle()); dpi != Dpi()) ChangeDpi(dpi);
+  // And the client area comes out at that scale whatever the frame around
+  // it came to (under the first per-monitor awareness, before Windows 10
+  // 1703, the frame keeps the system's scale), centred again.
+  RECT client, window;
+  GetClientRect(Handle(), &client);
+  GetWindowRect(Handle(), &window);
+  if (client.right != Scale(clientWidth) || client.bottom != Scale(clientHeight)) {
+    const int fullWidth = window.right - window.left + Scale(clientWidth) - client.right;
+    const int fullHeight = window.bottom - window.top + Scale(clientHeight) - client.bottom;
+    SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - fullWidth) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - fullHeight) / 2, fullWidth, fullHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

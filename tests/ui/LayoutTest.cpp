@@ -3,7 +3,8 @@
 // / 96. The test runs in the tests' own prefix (96 DPI: the places exact as
 // given) and again in prefixes whose display scale is 144 and 192 DPI
 // (ORVANTA_TEST_DPI names the scale the run expects). Then the launch page's
-// icons at the scale, and a change of scale sent to the main window.
+// icons at the scale, and a change of scale sent to the main window. And the
+// windows opened on a monitor whose scale is not the system's.
 
 #include "Application.h"
 #include "FolderDialogHome.h"
@@ -353,6 +354,49 @@ TEST_F(LayoutTest, AChangeOfScaleMovesAndScalesTheMainWindow) {
   EXPECT_EQ(form->Dpi(), dpi);
   ExpectPlaces(MainWindowPlaces(), dpi);
   EXPECT_EQ(IconWidth(form->Image2->Icon()), S(96, dpi));
+}
+
+// The program started with its windows on a monitor of another scale than
+// the system's (after a change of scale without signing out, or on a second
+// monitor): one Wine display cannot show that, so the windows' DPI is
+// reported through the toolkit's lookup for tests, the system's staying as
+// it is. The monitor is left to the system: each window finds its own DPI
+// once it exists.
+UINT AnotherDpi() { return ExpectedDpi() == 144 ? 192 : 144; }
+UINT ReportAnotherDpiForWindows(HWND window, HMONITOR) { return window ? AnotherDpi() : 0; }
+
+class LayoutOnAnotherMonitorTest : public LayoutTest {
+protected:
+  void SetUp() override {
+    DpiLookupForTests = ReportAnotherDpiForWindows;
+    LayoutTest::SetUp();
+  }
+  void TearDown() override {
+    LayoutTest::TearDown();
+    DpiLookupForTests = nullptr;
+  }
+};
+
+TEST_F(LayoutOnAnotherMonitorTest, TheWindowsAndEveryControlAtTheScaleOfTheirOwnWindow) {
+  const UINT dpi = AnotherDpi();
+  ASSERT_EQ(SystemDpi(), ExpectedDpi()) << "the system's scale stays that of this run";
+  ASSERT_EQ(WindowDpi(form->Handle()), dpi);
+  EXPECT_EQ(form->Dpi(), dpi);
+  EXPECT_EQ(Form2->Dpi(), dpi);
+  ExpectClient(form, 395, 211, dpi);
+  ExpectClient(Form2, 506, 255, dpi);
+  const RECT pages = form->PageControl1->BoundsRect();
+  EXPECT_EQ(pages.right - pages.left, S(395, dpi));
+  EXPECT_EQ(pages.bottom - pages.top, S(211, dpi));
+  ExpectPlaces(MainWindowPlaces(), dpi);
+  ExpectPlaces(TerminalPlaces(), dpi);
+  ExpectWindowIcons(form->Handle(), dpi);
+  for (TForm* window : {static_cast<TForm*>(form), static_cast<TForm*>(Form2)}) {
+    RECT r;
+    GetWindowRect(window->Handle(), &r);
+    EXPECT_NEAR(r.left + (r.right - r.left) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR(r.top + (r.bottom - r.top) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  }
 }
 
 TEST_F(LayoutTest, TheFolderPickerIsCentredInItsSizeAtTheScale) {

@@ -1,6 +1,6 @@
 // The toolkit's own windows: what reaches their control from the first
-// message to the last, the mouse's double click, fonts handed down, and one
-// error report at a time.
+// message to the last, the mouse's double click, fonts handed down, one
+// error report at a time, and a form laid out at its own window's scale.
 
 #include "Application.h"
 #include "Button.h"
@@ -126,6 +126,70 @@ TEST_F(ToolkitWindowTest, ANewFontReachesTheChildrenThatInheritItBeforeTheOldOne
   EXPECT_TRUE(recorder->oldFontAliveAtChange.back()) << "the old font was deleted before the new one came";
   EXPECT_EQ(GetObjectType(before), 0u) << "the old font is deleted afterwards";
   EXPECT_EQ(GetObjectType(after), static_cast<DWORD>(OBJ_FONT));
+}
+
+// The DPI the test's display reports for monitors and for windows (0: the
+// system's answer), through the lookup Dpi.h opens for tests.
+UINT reportedMonitorDpi = 0;
+UINT reportedWindowDpi = 0;
+UINT ReportedDpi(HWND window, HMONITOR) { return window ? reportedWindowDpi : reportedMonitorDpi; }
+
+// A new form opens on a monitor whose scale is not the system's (one Wine
+// display cannot have two, so the monitor's and the window's DPI are
+// reported through the toolkit's lookup for tests). Whether the monitor
+// was foreseen right or not, the form and a control made on it come out at
+// the scale of the form's own window.
+TEST_F(ToolkitWindowTest, ANewFormAndItsControlsAreLaidOutAtTheScaleOfItsOwnWindow) {
+  const UINT system = SystemDpi();
+  const UINT other = system == 144 ? 192 : 144;
+  struct TCase {
+    const char* what;
+    UINT monitor, window; // reported; 0: the system's
+    TBorderStyle border;
+    UINT expected;
+  };
+  const TCase cases[] = {
+      {"opened on the monitor of another scale", other, other, bsSingle, other},
+      {"the window at another scale than its monitor foreseen", 0, other, bsSingle, other},
+      {"the same with a dialog frame", 0, other, bsDialog, other},
+      {"another scale foreseen, the window at the system's", other, 0, bsSingle, system},
+  };
+  const auto s = [](int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    reportedMonitorDpi = c.monitor;
+    reportedWindowDpi = c.window;
+    DpiLookupForTests = ReportedDpi;
+    auto* scaled = form->Create<TForm>("Scaled", 395, 211, c.border);
+    auto* child = scaled->Create<TRecorder>(scaled);
+    DpiLookupForTests = nullptr;
+
+    EXPECT_EQ(scaled->Dpi(), c.expected);
+    RECT client;
+    GetClientRect(scaled->Handle(), &client);
+    EXPECT_EQ(client.right, s(395, c.expected));
+    EXPECT_EQ(client.bottom, s(211, c.expected));
+    RECT frame;
+    GetWindowRect(scaled->Handle(), &frame);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1) << "centred across";
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1) << "centred down";
+
+    // The control: at 10, 10, 120 x 60 at 96 DPI, and so from its first size on.
+    EXPECT_EQ(child->Dpi(), c.expected);
+    const RECT place = child->BoundsRect();
+    EXPECT_EQ(place.left, s(10, c.expected));
+    EXPECT_EQ(place.top, s(10, c.expected));
+    EXPECT_EQ(place.right, s(130, c.expected));
+    EXPECT_EQ(place.bottom, s(70, c.expected));
+    ASSERT_FALSE(child->sizes.empty());
+    EXPECT_EQ(child->sizes.front().cx, s(120, c.expected));
+    EXPECT_EQ(child->sizes.front().cy, s(60, c.expected));
+    // The form's font, 11 pixels high at 96 DPI, at the scale.
+    LOGFONTA font{};
+    ASSERT_TRUE(GetObjectA(child->font, sizeof font, &font));
+    EXPECT_EQ(font.lfHeight, -s(11, c.expected));
+    form->Free(scaled);
+  }
 }
 
 // A form that notes whether it was still whole when its window went.
