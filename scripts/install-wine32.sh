@@ -27,7 +27,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 home=${WINE32_HOME:-/opt/orvanta-wine32}
-mirror=http://deb.debian.org/debian
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 qemu_min=10.0 # the oldest qemu-user known to run Wine
 
@@ -38,6 +37,19 @@ fail() {
 say() { echo "install-wine32: $*"; }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root (binfmt_misc and $home)"
+
+# Where the archive is, as the machine's own apt sources say: the first
+# source that offers the suite. A machine set up with another mirror, or a
+# proxy's address, is used as it is.
+archive_of() { # SUITE
+  apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' 2>/dev/null |
+    awk -v suite="$1" '$2 == suite { print $1; exit }'
+}
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$codename" ] || fail "/etc/os-release names no release"
+mirror=$(archive_of "$codename")
+[ -n "$mirror" ] || fail "the machine's apt sources offer no $codename archive"
+security=$(archive_of "$codename-security")
 [ "$(dpkg --print-architecture)" = amd64 ] || fail "this set-up is for amd64 machines"
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) ||
   fail "wine64 is not installed (scripts/install-deps.sh installs it first)"
@@ -47,8 +59,8 @@ mkdir -p "$home"
 exec 8>"$home/.lock" # two runs at once would share the apt state
 flock 8
 
-# Private apt: the system's sources plus bookworm-backports, both
-# architectures, state and cache of its own.
+# Private apt: the system's archive (and its security archive) plus its
+# backports, both architectures, state and cache of its own.
 apt_dir=$home/apt
 apt_opts=(
   -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
@@ -64,16 +76,16 @@ papt() { apt-get -q "${apt_opts[@]}" "$@"; }
 
 apt_ready() { [ -f "$apt_dir/updated" ]; }
 if ! apt_ready; then
-  say "private apt lists (bookworm, bookworm-updates, bookworm-backports, bookworm-security)"
+  say "private apt lists ($codename, -updates, -backports${security:+, -security} from $mirror)"
   mkdir -p "$apt_dir"/{sources.list.d,preferences.d,state/lists/partial,cache/archives/partial}
   : >"$apt_dir/preferences"
   : >"$apt_dir/state/status"
-  cat >"$apt_dir/sources.list" <<EOF
-deb [signed-by=$keyring] $mirror bookworm main
-deb [signed-by=$keyring] $mirror bookworm-updates main
-deb [signed-by=$keyring] $mirror bookworm-backports main
-deb [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-EOF
+  {
+    for suite in "$codename" "$codename-updates" "$codename-backports"; do
+      echo "deb [signed-by=$keyring] $mirror $suite main"
+    done
+    [ -z "$security" ] || echo "deb [signed-by=$keyring] $security $codename-security main"
+  } >"$apt_dir/sources.list"
   papt update >"$apt_dir/update.log" 2>&1 || { tail -20 "$apt_dir/update.log" >&2; fail "apt-get update of the private lists (see $apt_dir/update.log)"; }
   touch "$apt_dir/updated"
 fi
@@ -87,14 +99,14 @@ qemu_ok() {
   [ -n "$v" ] && [ "$(printf '%s\n%s\n' "$qemu_min" "$v" | sort -V | head -1)" = "$qemu_min" ]
 }
 if ! qemu_ok; then
-  say "qemu-user from bookworm-backports"
+  say "qemu-user from $codename-backports"
   rm -rf "$home/qemu" "$home/debs-qemu"
   mkdir -p "$home/debs-qemu"
-  (cd "$home/debs-qemu" && papt -t bookworm-backports download qemu-user:amd64) >"$home/qemu.log" 2>&1 ||
-    { tail -20 "$home/qemu.log" >&2; fail "download of qemu-user from bookworm-backports"; }
+  (cd "$home/debs-qemu" && papt -t "$codename-backports" download qemu-user:amd64) >"$home/qemu.log" 2>&1 ||
+    { tail -20 "$home/qemu.log" >&2; fail "download of qemu-user from $codename-backports"; }
   for deb in "$home"/debs-qemu/*.deb; do dpkg-deb -x "$deb" "$home/qemu"; done
   rm -rf "$home/debs-qemu"
-  qemu_ok || fail "qemu-user from bookworm-backports: $qemu is missing or older than $qemu_min"
+  qemu_ok || fail "qemu-user from $codename-backports: $qemu is missing or older than $qemu_min"
 fi
 say "$("$qemu" --version | head -1)"
 
