@@ -5,15 +5,21 @@ The picture: an amber disc shading to orange, with a darker rim and a white
 "play" triangle with rounded corners. Edges are anti-aliased from signed
 distances, so every size is drawn directly rather than scaled down.
 
-  window.ico  96 x 96, and the sizes 125 %, 150 %, 175 % and 200 % display
-              scales ask for (120, 144, 168, 192), 32 bits per pixel with
-              alpha (window icon and logo)
-  app.ico     16 x 16 and 32 x 32, and the small and large icon sizes of the
-              same scales (20, 24, 40, 48, 64), 256 colours each,
-              transparency from the AND mask (application, taskbar and tray
-              icon)
+Every frame is 32 bits per pixel with alpha. Frames of 64 pixels and more
+in window.ico, and the 256-pixel frame of app.ico, are stored as PNG (read
+by Windows Vista and later), a seventh of a bitmap's size or less. The
+others are bitmaps with an AND mask, which every reader of icons knows.
 
-Standard library only; the output is the same byte for byte on every run.
+  window.ico  96 x 96, and the sizes 125 %, 150 %, 175 % and 200 % display
+              scales ask for (120, 144, 168, 192), all PNG (window icon
+              and logo)
+  app.ico     16 x 16 and 32 x 32, and the small and large icon sizes of the
+              same scales (20, 24, 40, 48, 64), bitmaps, and 256 x 256,
+              PNG, for Explorer's large views (application icon: taskbar,
+              title bar, Alt+Tab, tray and Explorer)
+
+Standard library only; the output is the same byte for byte on every run
+(the PNG deflate stream comes from zlib at level 9, a fixed setting).
 Usage: make_icons.py [--check]   (--check compares instead of writing, and
 exits with 1 when a committed icon differs from what this script draws)
 """
@@ -22,6 +28,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 # Colours, (r, g, b) 0..255.
 AMBER = (255, 196, 64)   # upper left of the disc
@@ -146,100 +153,86 @@ def icon_image_32(rows):
     return bitmap_info_header(size, 32, len(pixels) + len(mask)) + bytes(pixels) + mask
 
 
-def median_cut(colours, count):
-    """Up to `count` representative colours of a list of (r, g, b) tuples:
-    the colours themselves when there are few enough, else the means of boxes
-    cut at the median of their widest channel."""
-    unique = sorted(set(colours))
-    if len(unique) <= count:
-        return unique
-    boxes = [unique]
-    while len(boxes) < count:
-        best, best_score, best_channel = None, 0, 0
-        for i, box in enumerate(boxes):
-            if len(box) < 2:
-                continue
-            for ch in range(3):
-                lo = min(c[ch] for c in box)
-                hi = max(c[ch] for c in box)
-                score = (hi - lo) * len(box)
-                if score > best_score:
-                    best, best_score, best_channel = i, score, ch
-        if best is None:
-            break
-        box = sorted(boxes.pop(best), key=lambda c: (c[best_channel], c))
-        half = len(box) // 2
-        boxes[best:best] = [box[:half], box[half:]]
-    palette = []
-    for box in boxes:
-        mean = tuple(round(sum(c[ch] for c in box) / len(box)) for ch in range(3))
-        if mean not in palette:
-            palette.append(mean)
-    return palette
+def png_chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
 
 
-def icon_image_8(rows):
-    """256-colour image: index 0 is black for the transparent pixels (the AND
-    mask lets the background through there), the other 255 entries come from
-    the opaque pixels. Half-covered edge pixels keep their straight colour,
-    which is the rim's, so the outline stays crisp on any background."""
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else b if pb <= pc else c
+
+
+def png_filtered_row(line, previous):
+    """The row as PNG stores it: a filter type byte, then the filtered bytes.
+    Of the five filters, the one whose output has the smallest sum of
+    magnitudes (the usual guess at what deflates best); the first of equals."""
+    n, bpp = len(line), 4
+    left = bytes(bpp) + line[:-bpp]
+    upper_left = bytes(bpp) + previous[:-bpp]
+    candidates = (
+        line,
+        bytes((line[i] - left[i]) & 255 for i in range(n)),
+        bytes((line[i] - previous[i]) & 255 for i in range(n)),
+        bytes((line[i] - ((left[i] + previous[i]) >> 1)) & 255 for i in range(n)),
+        bytes((line[i] - paeth(left[i], previous[i], upper_left[i])) & 255 for i in range(n)),
+    )
+    kind = min(range(5), key=lambda k: sum(v if v < 128 else 256 - v for v in candidates[k]))
+    return bytes((kind,)) + candidates[kind]
+
+
+def icon_image_png(rows):
+    """The image as a PNG: 8-bit RGBA, not interlaced, only the IHDR, IDAT
+    and IEND chunks (no time, text or gamma chunks), deflated by zlib at its
+    highest level, so that the same picture always gives the same bytes."""
     size = len(rows)
-    opaque = [[p[3] >= 0.5 for p in row] for row in rows]
-    colours = [tuple(round(v) for v in p[:3]) for y, row in enumerate(rows) for x, p in enumerate(row)
-               if opaque[y][x]]
-    palette = [(0, 0, 0)] + median_cut(colours, 255)
-    cache = {}
-
-    def nearest(c):
-        if c not in cache:
-            cache[c] = min(range(1, len(palette)),
-                           key=lambda i: sum((palette[i][k] - c[k]) ** 2 for k in range(3)))
-        return cache[c]
-
-    stride = (size + 3) // 4 * 4
-    pixels = bytearray()
-    for y in reversed(range(size)):
-        line = bytearray(stride)
-        for x in range(size):
-            if opaque[y][x]:
-                line[x] = nearest(tuple(round(v) for v in rows[y][x][:3]))
-        pixels += line
-    table = bytearray()
-    for r, g, b in palette + [(0, 0, 0)] * (256 - len(palette)):
-        table += bytes((b, g, r, 0))
-    mask = dib_and_mask(size, opaque)
-    return bitmap_info_header(size, 8, len(pixels) + len(mask)) + bytes(table) + bytes(pixels) + mask
+    raw = bytearray()
+    previous = bytes(size * 4)
+    for row in rows:
+        line = bytes(v for r, g, b, a in row for v in (round(r), round(g), round(b), round(a * 255)))
+        raw += png_filtered_row(line, previous)
+        previous = line
+    header = struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', zlib.compress(bytes(raw), 9)) +
+            png_chunk(b'IEND', b''))
 
 
 def ico_file(images):
-    """images: list of (size, bit_count, image bytes)."""
+    """images: list of (size, image bytes), every image 32 bits per pixel."""
     header = struct.pack('<HHH', 0, 1, len(images))
     offset = len(header) + 16 * len(images)
     entries, data = b'', b''
-    for size, bit_count, image in images:
-        # Width and height 0 would mean 256; colour count 0 means 8 bits or more.
-        colour_count = 1 << bit_count if bit_count < 8 else 0
-        entries += struct.pack('<BBBBHHII', size, size, colour_count, 0, 1, bit_count, len(image), offset)
+    for size, image in images:
+        # Width and height 0 mean 256; colour count 0 means 8 bits or more.
+        side = 0 if size == 256 else size
+        entries += struct.pack('<BBBBHHII', side, side, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
         data += image
     return header + entries + data
 
 
+def icon_image(size, png_from):
+    rows = render(size)
+    return size, icon_image_png(rows) if size >= png_from else icon_image_32(rows)
+
+
 WINDOW_SIZES = (96, 120, 144, 168, 192)
-APP_SIZES = (16, 20, 24, 32, 40, 48, 64)
+WINDOW_PNG_FROM = 64
+APP_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+APP_PNG_FROM = 256
 
 
 def build():
     return {
-        'window.ico': ico_file([(n, 32, icon_image_32(render(n))) for n in WINDOW_SIZES]),
-        'app.ico': ico_file([(n, 8, icon_image_8(render(n))) for n in APP_SIZES]),
+        'window.ico': ico_file([icon_image(n, WINDOW_PNG_FROM) for n in WINDOW_SIZES]),
+        'app.ico': ico_file([icon_image(n, APP_PNG_FROM) for n in APP_SIZES]),
     }
 
 
 def main(argv):
     check = argv[1:] == ['--check']
     if argv[1:] and not check:
-        print(__doc__.strip().splitlines()[-3], file=sys.stderr)
+        print(next(line for line in __doc__.splitlines() if line.startswith('Usage:')), file=sys.stderr)
         return 2
     here = os.path.dirname(os.path.abspath(__file__))
     stale = []

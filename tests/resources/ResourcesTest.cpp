@@ -11,6 +11,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,43 +61,117 @@ std::vector<TGroupIconEntry> GroupIconEntries(int id) {
   return entries;
 }
 
-// One image of an icon as it is stored: BITMAPINFOHEADER, palette, colour
-// rows, AND mask rows, bottom row first.
-struct TIconImage {
-  BITMAPINFOHEADER Header{};
+// One frame of an icon as it is stored in its RT_ICON resource: a PNG file,
+// or a BITMAPINFOHEADER, colour rows and AND mask rows, bottom row first.
+struct TIconFrame {
   std::string Bytes;
 
-  int Size() const { return Header.biWidth; }
-  size_t PaletteBytes() const { return Header.biBitCount <= 8 ? (1u << Header.biBitCount) * 4 : 0; }
-  size_t ColourStride() const { return (Size() * Header.biBitCount + 31) / 32 * 4; }
+  bool Png() const { return Bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0; }
+
+  // PNG: the IHDR chunk, first after the signature.
+  unsigned PngField(size_t offset, size_t length) const {
+    unsigned value = 0;
+    for (size_t i = 0; i < length; ++i)
+      value = value << 8 | static_cast<unsigned char>(Bytes[16 + offset + i]);
+    return value;
+  }
+  bool PngHeaderComplete() const { return Bytes.size() >= 33 && Bytes.compare(12, 4, "IHDR") == 0; }
+  int PngWidth() const { return static_cast<int>(PngField(0, 4)); }
+  int PngHeight() const { return static_cast<int>(PngField(4, 4)); }
+  int PngBitDepth() const { return static_cast<int>(PngField(8, 1)); }
+  int PngColourType() const { return static_cast<int>(PngField(9, 1)); } // 6: RGB with alpha
+
+  // Bitmap.
+  BITMAPINFOHEADER Header() const {
+    BITMAPINFOHEADER header{};
+    if (Bytes.size() >= sizeof header)
+      std::memcpy(&header, Bytes.data(), sizeof header);
+    return header;
+  }
+  int Size() const { return Header().biWidth; }
+  size_t ColourStride() const { return (Size() * Header().biBitCount + 31) / 32 * 4; }
   size_t MaskStride() const { return (Size() + 31) / 32 * 4; }
-  // Top-left origin, as the picture is drawn.
-  const unsigned char* ColourRow(int y) const {
-    return reinterpret_cast<const unsigned char*>(Bytes.data()) + Header.biSize + PaletteBytes() +
-           (Size() - 1 - y) * ColourStride();
+  // Top-left origin, as the picture is drawn; 32 bits per pixel, B G R A.
+  int Alpha(int x, int y) const {
+    return static_cast<unsigned char>(Bytes[Header().biSize + (Size() - 1 - y) * ColourStride() + x * 4 + 3]);
   }
   bool Transparent(int x, int y) const {
-    const auto* mask = reinterpret_cast<const unsigned char*>(Bytes.data()) + Header.biSize + PaletteBytes() +
-                       Size() * ColourStride() + (Size() - 1 - y) * MaskStride();
-    return mask[x / 8] & (0x80 >> (x % 8));
+    const auto mask = static_cast<unsigned char>(
+        Bytes[Header().biSize + Size() * ColourStride() + (Size() - 1 - y) * MaskStride() + x / 8]);
+    return mask & (0x80 >> (x % 8));
   }
-  bool Complete() const {
-    return Bytes.size() == Header.biSize + PaletteBytes() + Size() * (ColourStride() + MaskStride());
-  }
+  bool Complete() const { return Bytes.size() == Header().biSize + Size() * (ColourStride() + MaskStride()); }
 };
 
-TIconImage LoadIconImage(WORD id) {
-  TIconImage image;
-  image.Bytes = LoadRawResource(MAKEINTRESOURCEA(id), RT_ICON);
-  if (image.Bytes.size() >= sizeof image.Header)
-    std::memcpy(&image.Header, image.Bytes.data(), sizeof image.Header);
-  return image;
+TIconFrame LoadIconFrame(WORD id) { return {LoadRawResource(MAKEINTRESOURCEA(id), RT_ICON)}; }
+
+// An icon drawn by the system at size x size on black and on white, 32-bit
+// B G R A pixels, top row first. What shows through tells the coverage each
+// pixel has, whatever form the frame is stored in.
+struct TDrawn {
+  std::vector<unsigned char> OnBlack, OnWhite;
+  bool operator==(const TDrawn& other) const { return OnBlack == other.OnBlack && OnWhite == other.OnWhite; }
+
+  // 0 where the background shows unchanged, 255 where none of it shows.
+  int Alpha(size_t pixel) const { return 255 - (OnWhite[pixel * 4 + 1] - OnBlack[pixel * 4 + 1]); }
+};
+
+std::vector<unsigned char> DrawIcon(HICON icon, int size, COLORREF background) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size; // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<unsigned char> pixels;
+  if (dc && bitmap) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, size, size};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    if (DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) {
+      GdiFlush();
+      pixels.assign(static_cast<unsigned char*>(bits), static_cast<unsigned char*>(bits) + size * size * 4);
+    }
+    SelectObject(dc, old);
+  }
+  if (bitmap)
+    DeleteObject(bitmap);
+  if (dc)
+    DeleteDC(dc);
+  return pixels;
 }
 
-// What the system makes of the icon when asked for one size: the size and
-// bit depth of its colour bitmap.
+TDrawn Draw(HICON icon, int size) {
+  TDrawn drawn;
+  if (icon) {
+    drawn.OnBlack = DrawIcon(icon, size, RGB(0, 0, 0));
+    drawn.OnWhite = DrawIcon(icon, size, RGB(255, 255, 255));
+  }
+  return drawn;
+}
+
+// The frame as the system reads it from its own bytes: a bitmap frame, or a
+// PNG one (Vista and later).
+TDrawn DrawFrame(const TIconFrame& frame, int size) {
+  HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(frame.Bytes.data())),
+                                        static_cast<DWORD>(frame.Bytes.size()), TRUE, 0x00030000, size, size,
+                                        LR_DEFAULTCOLOR);
+  TDrawn drawn = Draw(icon, size);
+  if (icon)
+    DestroyIcon(icon);
+  return drawn;
+}
+
+// What the system makes of the icon resource when asked for one size: the
+// size and bit depth of its colour bitmap, and the picture.
 struct TLoadedIcon {
   int Width = 0, Height = 0, BitsPerPixel = 0;
+  TDrawn Drawn;
 };
 
 TLoadedIcon LoadIconAtSize(int id, int size) {
@@ -117,79 +193,118 @@ TLoadedIcon LoadIconAtSize(int id, int size) {
     if (info.hbmMask)
       DeleteObject(info.hbmMask);
   }
+  result.Drawn = Draw(icon, size);
   DestroyIcon(icon);
   return result;
 }
 
-TEST(Resources, WindowIconHasA96x96ImageAndOnePerScaleWithAntiAliasedAlpha) {
-  const std::vector<TGroupIconEntry> entries = GroupIconEntries(IDI_WINDOW);
+// How much of a frame is covered, pixel by pixel.
+struct TCoverage {
+  int Opaque = 0, Clear = 0, Partial = 0;
+  std::set<int> PartialLevels;
+
+  void Add(int alpha) {
+    if (alpha == 255) {
+      ++Opaque;
+    } else if (alpha == 0) {
+      ++Clear;
+    } else {
+      ++Partial;
+      PartialLevels.insert(alpha);
+    }
+  }
+};
+
+struct TIconCase {
+  const char* Name;
+  int Id;
+  std::vector<int> Sizes;
+  int PngFrom; // frames of this size and larger are stored as PNG
+};
+
+const TIconCase kIcons[] = {
+    // The window icon and logo: 96 pixels at 100 %, 125 %, 150 %, 175 % and
+    // 200 %.
+    {"Window", IDI_WINDOW, {96, 120, 144, 168, 192}, 64},
+    // The application icon: the small (16) and large (32) icon sizes at 100 %
+    // to 200 %, and Explorer's largest view.
+    {"App", IDI_APP, {16, 20, 24, 32, 40, 48, 64, 256}, 256},
+};
+
+void PrintTo(const TIconCase& icon, std::ostream* out) { *out << icon.Name; }
+
+class IconResource : public testing::TestWithParam<TIconCase> {};
+
+// Every frame: 32 bits per pixel, a disc with a soft edge (many levels of
+// partial coverage, not only clear and opaque), PNG exactly from the size
+// the icon's case says; and the frame is what the system loads when the
+// program asks for its size.
+TEST_P(IconResource, FramesAre32BitsWithSmoothAlphaAndPngFromTheirSize) {
+  const TIconCase& icon = GetParam();
+  const std::vector<TGroupIconEntry> entries = GroupIconEntries(icon.Id);
   std::vector<int> sizes;
   for (const TGroupIconEntry& e : entries) {
-    const int n = e.Width;
+    const int n = e.Width ? e.Width : 256;
     SCOPED_TRACE(n);
     sizes.push_back(n);
-    EXPECT_EQ(e.Height, n);
+    EXPECT_EQ(e.Height ? e.Height : 256, n);
+    EXPECT_EQ(e.ColourCount, 0);
+    EXPECT_EQ(e.Planes, 1);
     EXPECT_EQ(e.BitCount, 32);
 
-    const TIconImage image = LoadIconImage(e.Id);
-    ASSERT_EQ(image.Header.biSize, sizeof(BITMAPINFOHEADER));
-    ASSERT_EQ(image.Header.biWidth, n);
-    ASSERT_EQ(image.Header.biHeight, 2 * n); // colour rows and mask rows
-    ASSERT_EQ(image.Header.biBitCount, 32);
-    ASSERT_TRUE(image.Complete());
-    // A disc: clear corners, an opaque middle, a soft edge between them, and
-    // the AND mask agreeing with the alpha channel.
-    int opaque = 0, clear = 0, partial = 0, maskDisagrees = 0;
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        const int alpha = image.ColourRow(y)[x * 4 + 3];
-        (alpha == 255 ? opaque : alpha == 0 ? clear : partial)++;
-        maskDisagrees += image.Transparent(x, y) != (alpha == 0);
+    const TIconFrame frame = LoadIconFrame(e.Id);
+    EXPECT_EQ(e.BytesInRes, frame.Bytes.size());
+    EXPECT_EQ(frame.Png(), n >= icon.PngFrom) << "stored as PNG";
+    if (frame.Png()) {
+      ASSERT_TRUE(frame.PngHeaderComplete());
+      EXPECT_EQ(frame.PngWidth(), n);
+      EXPECT_EQ(frame.PngHeight(), n);
+      EXPECT_EQ(frame.PngBitDepth(), 8);
+      EXPECT_EQ(frame.PngColourType(), 6) << "RGBA: 32 bits per pixel";
+    } else {
+      const BITMAPINFOHEADER header = frame.Header();
+      EXPECT_EQ(header.biSize, sizeof(BITMAPINFOHEADER));
+      EXPECT_EQ(header.biWidth, n);
+      EXPECT_EQ(header.biHeight, 2 * n); // colour rows and mask rows
+      EXPECT_EQ(header.biBitCount, 32);
+      if (header.biSize == sizeof(BITMAPINFOHEADER) && header.biWidth == n && header.biBitCount == 32) {
+        ASSERT_TRUE(frame.Complete());
+        // The AND mask, for whatever draws without alpha, agrees with it.
+        int maskDisagrees = 0;
+        for (int y = 0; y < n; ++y)
+          for (int x = 0; x < n; ++x)
+            maskDisagrees += frame.Transparent(x, y) != (frame.Alpha(x, y) == 0);
+        EXPECT_EQ(maskDisagrees, 0);
       }
-    EXPECT_EQ(image.ColourRow(0)[3], 0);
-    EXPECT_EQ(image.ColourRow(n / 2)[n / 2 * 4 + 3], 255);
-    EXPECT_GT(opaque, n * n * 7 / 10);
-    EXPECT_GT(clear, n * 4);
-    EXPECT_GT(partial, n * 2);
-    EXPECT_EQ(maskDisagrees, 0);
+    }
 
-    const TLoadedIcon loaded = LoadIconAtSize(IDI_WINDOW, n);
+    // The coverage as the system draws the frame from its bytes: clear
+    // corners, an opaque middle, and an anti-aliased edge between them.
+    const TDrawn drawn = DrawFrame(frame, n);
+    ASSERT_EQ(drawn.OnBlack.size(), size_t(n) * n * 4) << "the system could not read the frame";
+    ASSERT_EQ(drawn.OnWhite.size(), size_t(n) * n * 4);
+    TCoverage coverage;
+    for (int i = 0; i < n * n; ++i)
+      coverage.Add(drawn.Alpha(i));
+    EXPECT_EQ(drawn.Alpha(0), 0);
+    EXPECT_EQ(drawn.Alpha((n / 2) * n + n / 2), 255);
+    EXPECT_GT(coverage.Opaque, n * n / 2);
+    EXPECT_GT(coverage.Clear, n * 2);
+    EXPECT_GT(coverage.Partial, n * 2);
+    EXPECT_GE(coverage.PartialLevels.size(), 5u);
+
+    // The program's own load at this size: that frame, at 32 bits.
+    const TLoadedIcon loaded = LoadIconAtSize(icon.Id, n);
     EXPECT_EQ(loaded.Width, n);
     EXPECT_EQ(loaded.Height, n);
     EXPECT_EQ(loaded.BitsPerPixel, 32);
+    EXPECT_TRUE(loaded.Drawn == drawn) << "LoadImage did not give this frame";
   }
-  // 100 %, 125 %, 150 %, 175 % and 200 % of 96.
-  EXPECT_EQ(sizes, (std::vector<int>{96, 120, 144, 168, 192}));
+  EXPECT_EQ(sizes, icon.Sizes);
 }
 
-TEST(Resources, AppIconHas16And32ImagesAndOnesPerScaleOf256Colours) {
-  const std::vector<TGroupIconEntry> entries = GroupIconEntries(IDI_APP);
-  std::vector<int> sizes;
-  for (const TGroupIconEntry& e : entries) {
-    SCOPED_TRACE(e.Width);
-    sizes.push_back(e.Width);
-    EXPECT_EQ(e.Height, e.Width);
-    EXPECT_EQ(e.ColourCount, 0); // 256 colours
-    EXPECT_EQ(e.BitCount, 8);
-
-    const TIconImage image = LoadIconImage(e.Id);
-    ASSERT_EQ(image.Header.biSize, sizeof(BITMAPINFOHEADER));
-    EXPECT_EQ(image.Size(), e.Width);
-    EXPECT_EQ(image.Header.biHeight, 2 * e.Width);
-    EXPECT_EQ(image.Header.biBitCount, 8);
-    ASSERT_TRUE(image.Complete());
-    const int last = image.Size() - 1, middle = image.Size() / 2;
-    EXPECT_TRUE(image.Transparent(0, 0) && image.Transparent(last, 0) && image.Transparent(0, last) &&
-                image.Transparent(last, last));
-    EXPECT_FALSE(image.Transparent(middle, middle));
-
-    const TLoadedIcon loaded = LoadIconAtSize(IDI_APP, e.Width);
-    EXPECT_EQ(loaded.Width, e.Width);
-    EXPECT_EQ(loaded.Height, e.Width);
-  }
-  // The small (16) and large (32) icon sizes at 100 % to 200 %.
-  EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64}));
-}
+INSTANTIATE_TEST_SUITE_P(Resources, IconResource, testing::ValuesIn(kIcons),
+                         [](const testing::TestParamInfo<TIconCase>& info) { return std::string(info.param.Name); });
 
 BOOL CALLBACK CollectIconName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
   reinterpret_cast<std::vector<ULONG_PTR>*>(param)->push_back(reinterpret_cast<ULONG_PTR>(name));
