@@ -12,7 +12,15 @@ SHOTS=${ORVANTA_SHOTS:-$WORK/screens}
 export WINEPREFIX=$WORK/wineprefix
 mkdir -p "$WORK" "$SHOTS"
 
-fail() { echo "e2e: FAILED: $*" >&2; exit 1; }
+# A failure also leaves a picture of the screen as it was, for the log.
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && [ -n "${SHOTS:-}" ]; then
+    import -window root "$SHOTS/failed-$(basename "$0" .sh).png" 2>/dev/null &&
+      echo "e2e: the screen at the failure: $SHOTS/failed-$(basename "$0" .sh).png" >&2
+  fi
+  exit 1
+}
 
 # Polls a condition (a command) every tenth of a second until it holds, for
 # up to WAIT_LIMIT seconds (60: the emulated 32-bit Wine is slow); fails with
@@ -67,14 +75,25 @@ has() { tr -d "\r" <"$1" | grep -Fqx -- "$2"; }
 has_line() { [ -f "$1" ] && has "$1" "$2"; }
 wait_line() { WAIT_LIMIT=20 wait_until "no line '$2' in $1" has_line "$1" "$2"; }
 
-# Waits for the program itself to end (the desktop's own process may stay on
-# a while). The process must have been found running before: a pattern that
-# never matched would otherwise pass at once.
+# Whether Wine's virtual desktop of this prefix still has its process.
+desktop_running() {
+  local pid
+  for pid in $(pgrep -f 'explorer\.exe /desktop'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
+# Waits for the program to end, and then for the desktop it ran in, which
+# goes a moment later: a program started while that desktop is still going
+# away would land in it and never be seen. The process must have been found
+# running before: a pattern that never matched would otherwise pass at once.
 wait_orvanta_end() {
   [ -n "${ORVANTA_PID:-}" ] || fail "no running Orvanta was found to wait for"
   local pid=$ORVANTA_PID
   wait_until "Orvanta did not end" eval "! kill -0 $pid 2>/dev/null"
   ORVANTA_PID=
+  wait_until "Wine's desktop stayed after Orvanta ended" eval '! desktop_running'
 }
 
 shot() {
