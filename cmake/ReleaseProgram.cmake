@@ -8,6 +8,8 @@ function(orvanta_release_program target)
   endif()
   set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
     ${CMAKE_SOURCE_DIR}/cmake/split-debug.sh ${CMAKE_OBJCOPY})
+  # No link time in the PE header.
+  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES
     $<TARGET_FILE:${target}>.debug)
 endfunction()

@@ -5,7 +5,9 @@
 # information into PROGRAM.debug beside it and strips the program, which keeps
 # only a .gnu_debuglink section naming that file (its name, no folder, and
 # its CRC). gdb and addr2line find the file beside the program:
-#   i686-w64-mingw32-addr2line -f -e Orvanta.exe.debug 0x4012a0
+#   i686-w64-mingw32-addr2line -f -C -e Orvanta.exe.debug 0x4015c4
+# prints the function and e.g. build/ui/./ui/Main.cpp:10: the build's folder
+# of the object, then the source's path in the repository after the "./".
 set -eu
 objcopy=$1
 shift
