@@ -3,7 +3,9 @@
 # The presets build for testing (Debug; on the host with AddressSanitizer),
 # which would time unoptimised code against Wine's optimised DLLs, so the
 # benchmark gets Release builds of its own beside them. The Wine run uses the
-# win64 build's prefix, as the tests do.
+# win64 build's prefix, as the tests do. Then the size of the release
+# program, the 32-bit Orvanta.exe users get; exits non-zero when it is over
+# its limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +22,16 @@ build/bench-native/bench/bench_catalogue
 
 echo "== Wine ($(/usr/lib/wine/wine64 --version 2>/dev/null || echo wine64), 64-bit Windows build)"
 cmake/wine-run.sh "$PWD/build/win64/wineprefix" build/bench-win64/bench/bench_catalogue.exe
+
+echo "== size"
+size_limit=700000
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 --target Orvanta -j "$jobs" >/dev/null
+exe=build/win32/ui/Orvanta.exe
+bytes=$(stat -c %s "$exe")
+rsrc=$(i686-w64-mingw32-size -A "$exe" | awk '$1 == ".rsrc" { print $2 }')
+echo "Orvanta.exe (32-bit release): $bytes bytes (limit $size_limit), of which resources (.rsrc) $rsrc"
+if [ "$bytes" -gt "$size_limit" ]; then
+  echo "bench: FAILED: Orvanta.exe is $bytes bytes, over $size_limit" >&2
+  exit 1
+fi

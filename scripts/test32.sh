@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The 32-bit release build's tests under 32-bit Wine (set up by
-# scripts/install-wine32.sh, which scripts/install-deps.sh runs): its
+# scripts/install-wine32.sh, which scripts/install-deps.sh runs): that its
+# Orvanta.exe builds the same bytes elsewhere (scripts/reproducible.sh), its
 # catalogue, control and window tests, then the end-to-end scripts on the
 # 32-bit Orvanta.exe, with screenshots in build/win32/e2e/screens/.
 # scripts/test.sh runs it after the 64-bit tests; it also runs on its own
@@ -18,6 +19,9 @@ stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 stage "build win32"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
+
+stage "reproducible win32 (Orvanta.exe built again in a clone elsewhere)"
+bash scripts/reproducible.sh
 
 stage "test win32 (32-bit Wine under qemu)"
 prefix=$ROOT/build/win32/wineprefix
