@@ -253,6 +253,24 @@ protected:
     EXPECT_EQ(client.bottom, S(height, dpi));
   }
 
+  // The main window, its pages and the terminal, each control at its place,
+  // in their sizes at the scale and centred on the screen.
+  void ExpectWindowsAtScale(UINT dpi) const {
+    ExpectClient(form, 395, 211, dpi);
+    ExpectClient(Form2, 506, 255, dpi);
+    const RECT pages = form->PageControl1->BoundsRect();
+    EXPECT_EQ(pages.right - pages.left, S(395, dpi));
+    EXPECT_EQ(pages.bottom - pages.top, S(211, dpi));
+    ExpectPlaces(MainWindowPlaces(), dpi);
+    ExpectPlaces(TerminalPlaces(), dpi);
+    for (TForm* window : {static_cast<TForm*>(form), static_cast<TForm*>(Form2)}) {
+      RECT r;
+      GetWindowRect(window->Handle(), &r);
+      EXPECT_NEAR(r.left + (r.right - r.left) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+      EXPECT_NEAR(r.top + (r.bottom - r.top) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    }
+  }
+
   TTempFolder folder;
   const std::string gamePath = folder / "Game\\hl.exe";
   TForm1* form = nullptr;
@@ -262,21 +280,7 @@ TEST_F(LayoutTest, EveryControlOfThePagesAndTheTerminalAtItsPlaceTimesTheScale) 
   const UINT dpi = ExpectedDpi();
   ASSERT_EQ(WindowDpi(form->Handle()), dpi) << "the display scale of this run";
   ASSERT_EQ(form->Dpi(), dpi);
-  ExpectClient(form, 395, 211, dpi);
-  ExpectClient(Form2, 506, 255, dpi);
-  const RECT pages = form->PageControl1->BoundsRect();
-  EXPECT_EQ(pages.right - pages.left, S(395, dpi));
-  EXPECT_EQ(pages.bottom - pages.top, S(211, dpi));
-  ExpectPlaces(MainWindowPlaces(), dpi);
-  ExpectPlaces(TerminalPlaces(), dpi);
-
-  // Both windows centred on the screen in their scaled sizes.
-  for (TForm* window : {static_cast<TForm*>(form), static_cast<TForm*>(Form2)}) {
-    RECT r;
-    GetWindowRect(window->Handle(), &r);
-    EXPECT_NEAR(r.left + (r.right - r.left) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-    EXPECT_NEAR(r.top + (r.bottom - r.top) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
-  }
+  ExpectWindowsAtScale(dpi);
 }
 
 TEST_F(LayoutTest, EveryPageInItsTabOrder) {
@@ -383,20 +387,8 @@ TEST_F(LayoutOnAnotherMonitorTest, TheWindowsAndEveryControlAtTheScaleOfTheirOwn
   ASSERT_EQ(WindowDpi(form->Handle()), dpi);
   EXPECT_EQ(form->Dpi(), dpi);
   EXPECT_EQ(Form2->Dpi(), dpi);
-  ExpectClient(form, 395, 211, dpi);
-  ExpectClient(Form2, 506, 255, dpi);
-  const RECT pages = form->PageControl1->BoundsRect();
-  EXPECT_EQ(pages.right - pages.left, S(395, dpi));
-  EXPECT_EQ(pages.bottom - pages.top, S(211, dpi));
-  ExpectPlaces(MainWindowPlaces(), dpi);
-  ExpectPlaces(TerminalPlaces(), dpi);
+  ExpectWindowsAtScale(dpi);
   ExpectWindowIcons(form->Handle(), dpi);
-  for (TForm* window : {static_cast<TForm*>(form), static_cast<TForm*>(Form2)}) {
-    RECT r;
-    GetWindowRect(window->Handle(), &r);
-    EXPECT_NEAR(r.left + (r.right - r.left) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-    EXPECT_NEAR(r.top + (r.bottom - r.top) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
-  }
 }
 
 TEST_F(LayoutTest, TheFolderPickerIsCentredInItsSizeAtTheScale) {
