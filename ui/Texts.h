@@ -3,6 +3,8 @@
 // compiler turns these into Windows-1251 bytes (-fexec-charset=CP1251).
 // The hidden terminal's texts, its verse among them, are in TerminalTexts.h.
 
+#include "Version.h"
+
 namespace Texts {
 
 constexpr const char* kTitle = "Orvanta";
@@ -56,7 +58,7 @@ constexpr const char* kProgramFolderTooLong =
 constexpr const char* kExeFilter = "Исполняемые файлы|*.exe|Все файлы|*.*";
 
 // Information page
-constexpr const char* kVersion = "Версия 2.0.0.1";
+constexpr const char* kVersion = "Версия " ORVANTA_VERSION_STRING;
 constexpr const char* kDate = "апреля 2010";
 constexpr const char* kIdea = "Идея:";
 constexpr const char* kProgramming = "Программирование:";
