@@ -192,7 +192,8 @@ DWORD PutInPlace(const std::wstring& tempName, const std::wstring& target) {
   return LastErrorOr(ERROR_WRITE_FAULT);
 }
 
-// Files whose replacement was refused during the running save action.
+// Files whose replacement was refused during the running save action (none
+// outside one).
 int g_actionDepth = 0;
 std::vector<std::wstring> g_refusedInAction;
 unsigned long g_heldWaits = 0;
@@ -336,19 +337,19 @@ int ReplaceFileContents(const std::string& path, const std::string& data, std::s
   }
   // A file whose replacement was refused earlier in this action is written
   // in place at once: the program holding it has not let go meanwhile.
-  const bool refusedBefore = existed && g_actionDepth > 0 && RefusedInThisAction(target);
-  err = refusedBefore ? ERROR_SHARING_VIOLATION : PutInPlace(tempName, target);
+  if (existed && RefusedInThisAction(target)) return static_cast<int>(WriteInPlace(target, data, tempName, kept));
+  err = PutInPlace(tempName, target);
   if (err != ERROR_SUCCESS && existed && HeldWithoutDeleteSharing(err)) {
-    if (!refusedBefore) {
-      // A sync tool or a scanner may hold the file for a moment.
-      ++g_heldWaits;
-      for (int retry = 0; retry < 20 && HeldWithoutDeleteSharing(err); ++retry) {
-        Sleep(50);
-        err = PutInPlace(tempName, target);
-      }
-      if (err != ERROR_SUCCESS && g_actionDepth > 0) g_refusedInAction.push_back(target);
+    // A sync tool or a scanner may hold the file for a moment.
+    ++g_heldWaits;
+    for (int retry = 0; retry < 20 && HeldWithoutDeleteSharing(err); ++retry) {
+      Sleep(50);
+      err = PutInPlace(tempName, target);
     }
-    if (err != ERROR_SUCCESS) return static_cast<int>(WriteInPlace(target, data, tempName, kept));
+    if (err != ERROR_SUCCESS) {
+      if (g_actionDepth > 0) g_refusedInAction.push_back(target);
+      return static_cast<int>(WriteInPlace(target, data, tempName, kept));
+    }
   }
   if (err != ERROR_SUCCESS) {
     DeleteAnyway(tempName);
