@@ -5,14 +5,15 @@
 # prints, for each case or script that ever failed, its failures out of N.
 #   bash scripts/soak.sh N [win64] [win32]
 # Run scripts/test.sh (or at least the builds and scripts/install-deps.sh)
-# first. The logs of each round stay in build/soak/.
+# first. The logs of each round stay in build/soak/<builds>/, so a soak of
+# each build can run beside the other's (each then loads the other too).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 rounds=${1:?usage: soak.sh N [win64] [win32]}
 shift
 builds=${*:-win64 win32}
-out=$ROOT/build/soak
+out=$ROOT/build/soak/${builds// /-}
 rm -rf "$out"
 mkdir -p "$out"
 failures=$out/failures
