@@ -40,6 +40,34 @@ with zipfile.ZipFile(out, "w") as z:
             z.writestr(info, f.read(), compresslevel=9)
 PY
 
+# The exe in the zip carries the version the zip is named for, in its fixed
+# version numbers and in its FileVersion string (the information page shows
+# the same string: the window tests compare it with the program's resource).
+python3 - "dist/$zip" "$version" <<'PY' || { rm -f "dist/$zip"; exit 1; }
+import struct, sys, zipfile
+
+archive, version = sys.argv[1:]
+exe = zipfile.ZipFile(archive).read("Orvanta.exe")
+at = exe.find(struct.pack("<I", 0xFEEF04BD))  # VS_FIXEDFILEINFO's signature
+if at < 0:
+    sys.exit("release: Orvanta.exe has no version resource")
+ms, ls = struct.unpack_from("<II", exe, at + 8)
+fixed = "%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+key = "FileVersion\0".encode("utf-16-le")
+at = exe.find(key)
+if at < 0:
+    sys.exit("release: Orvanta.exe's version resource has no FileVersion")
+at += len(key)
+while exe[at:at + 2] == b"\0\0":  # the padding to the value
+    at += 2
+end = at
+while exe[end:end + 2] != b"\0\0":
+    end += 2
+text = exe[at:end].decode("utf-16-le")
+if fixed != version or text != version:
+    sys.exit("release: %s holds an Orvanta.exe of version %s (FileVersion '%s')" % (archive, fixed, text))
+PY
+
 checksum() { echo "$(sha256sum <"$1" | cut -d' ' -f1)  $2"; }
 { checksum "dist/$zip" "$zip"; checksum "$exe" Orvanta.exe; } >dist/SHA256SUMS
 

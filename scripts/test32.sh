@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 32-bit release build's tests under 32-bit Wine (set up by
 # scripts/install-wine32.sh, which scripts/install-deps.sh runs): that its
-# Orvanta.exe builds the same bytes elsewhere (scripts/reproducible.sh), its
+# Orvanta.exe builds the same bytes elsewhere (scripts/reproducible.sh) and
+# packs into a release whose name is its version (scripts/release.sh), its
 # catalogue, control and window tests, then the end-to-end scripts on the
 # 32-bit Orvanta.exe, with screenshots in build/win32/e2e/screens/.
 # scripts/test.sh runs it after the 64-bit tests; it also runs on its own
@@ -22,6 +23,9 @@ cmake --build --preset win32 -j "$jobs"
 
 stage "reproducible win32 (Orvanta.exe built again in a clone elsewhere)"
 bash scripts/reproducible.sh
+
+stage "release win32 (the zip, its checksums, its version)"
+bash scripts/release.sh
 
 stage "test win32 (32-bit Wine under qemu)"
 prefix=$ROOT/build/win32/wineprefix
