@@ -79,7 +79,7 @@ wait_line() { WAIT_LIMIT=20 wait_until "no line '$2' in $1" has_line "$1" "$2"; 
 desktop_running() {
   local pid
   for pid in $(pgrep -f 'explorer\.exe /desktop'); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }

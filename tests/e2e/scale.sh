@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end at three display scales: 100 %, 150 % and 200 % (LogPixels 96,
 # 144 and 192, each in a Wine prefix of its own). The real program shows each
-# of its four pages, clicked on its tab, and then the terminal, and each is
-# photographed for people to look at: text sharp, nothing overlapping or cut.
+# of its four pages, clicked on its tab, then the terminal, then its icon in
+# the tray, and each is photographed for people to look at: text sharp,
+# nothing overlapping or cut, the icons' edges smooth.
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 . "$ROOT/tests/e2e/common.sh"
 trap stop_all EXIT
@@ -93,6 +94,20 @@ for dpi in 96 144 192; do
   type_text exit
   key Return
   terminal_shown && fail "the terminal stayed open after exit at $percent %"
+  # Minimised into the tray: a click on the title bar, as a person would,
+  # then on its minimise button (left of the close button). The tray at the
+  # desktop's bottom right is photographed, and a click on its icon, where
+  # the scale puts it, brings the window back.
+  read -r x y w h < <(window_geometry "$(main_window)")
+  xdotool mousemove $((x + $(scaled 150))) $((y + $(scaled 11))) click 1
+  xdotool mousemove $((x + w - $(scaled 47))) $((y + $(scaled 11))) click 1
+  wait_until "minimising at $percent % left the window on the screen" window_hidden
+  wait_until "the tray's picture did not settle at $percent %" picture_settled
+  shot "scale-$percent-5-tray"
+  xdotool mousemove $((DESKTOP_W - $(scaled 11))) $((DESKTOP_H - $(scaled 10))) click 1
+  wait_until "a click on the tray icon at $percent % did not bring the window back" window_shown
+  # A click on the title bar, as a person would, before the keys.
+  xdotool mousemove $((x + $(scaled 150))) $((y + $(scaled 11))) click 1
   key alt+F4
   wait_orvanta_end
   # The settings began with the information page; the end saves them with
