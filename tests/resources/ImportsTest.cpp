@@ -125,16 +125,24 @@ TPeFacts ReadPe(const std::string& path) {
   return facts;
 }
 
-// The first word of each line that is neither empty nor a # comment.
-std::set<std::string> ReadList(const std::string& path, std::string& error) {
+// The first word of each line that is neither empty nor a # comment. A line
+// whose function is not known to be in Windows 7 SP1 goes to "unchecked":
+// its minimum must be one the program's floor covers, read from the
+// function's reference page ("ref"), or the C runtime's ("CRT").
+std::set<std::string> ReadList(const std::string& path, std::string& error, std::vector<std::string>& unchecked) {
   std::ifstream in(path);
   if (!in) error = "cannot open " + path;
   std::set<std::string> names;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
-    std::string first;
-    if (words >> first && first[0] != '#') names.insert(first);
+    std::string first, minimum, source;
+    if (!(words >> first) || first[0] == '#') continue;
+    names.insert(first);
+    words >> minimum >> source;
+    const bool covered = minimum == "2000" || minimum == "XP" || minimum == "Vista" || minimum == "7";
+    const bool runtime = minimum == "CRT" && first.rfind("msvcrt.dll!", 0) == 0;
+    if (!(covered && source == "ref") && !runtime) unchecked.push_back(line);
   }
   return names;
 }
@@ -150,8 +158,12 @@ TEST(ShippedProgram, ImportsExactlyTheListedFunctions) {
   ASSERT_EQ(exe.Error, "");
   ASSERT_EQ(exe.Magic, 0x10b) << "the shipped program is a 32-bit PE32 file";
   std::string error;
-  const std::set<std::string> listed = ReadList(ORVANTA_IMPORTS_LIST, error);
+  std::vector<std::string> unchecked;
+  const std::set<std::string> listed = ReadList(ORVANTA_IMPORTS_LIST, error, unchecked);
   ASSERT_EQ(error, "");
+  EXPECT_TRUE(unchecked.empty()) << "resources/imports.txt: these lines do not name a minimum Windows of 7 or "
+                                    "older read from the function's reference page (\"ref\"):\n"
+                                 << Joined(unchecked);
 
   std::vector<std::string> unlisted, gone;
   for (const auto& name : exe.Imports)
@@ -159,7 +171,7 @@ TEST(ShippedProgram, ImportsExactlyTheListedFunctions) {
   for (const auto& name : listed)
     if (!exe.Imports.count(name)) gone.push_back(name);
   EXPECT_TRUE(unlisted.empty()) << "Orvanta.exe imports these, which resources/imports.txt does not list "
-                                   "(add each with the oldest Windows that has it):\n"
+                                   "(add each with the oldest Windows its reference page names, and \"ref\"):\n"
                                 << Joined(unlisted);
   EXPECT_TRUE(gone.empty()) << "resources/imports.txt lists these, which Orvanta.exe no longer imports:\n"
                             << Joined(gone);
