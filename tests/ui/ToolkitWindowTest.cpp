@@ -233,6 +233,12 @@ TEST_F(ToolkitWindowTest, AnErrorThatComesAgainWhileItsReportShowsAddsNoSecondRe
     if (!WaitFor([] { return !VisibleBoxes().empty(); })) return;
     const int before = recorder->failedPaints;
     for (int i = 0; i < 5; ++i) {
+      // A failed paint counts before its region is validated (by the default
+      // handling, once the throw is caught): an invalidation in between would
+      // be validated with it, and no paint would come for it. So each one
+      // waits until no part of the control is left to paint.
+      EXPECT_TRUE(WaitFor([&] { return !GetUpdateRect(recorder->Handle(), nullptr, FALSE); }))
+          << "the failed paint's region was never validated";
       const int seen = recorder->failedPaints;
       InvalidateRect(recorder->Handle(), nullptr, TRUE);
       WaitFor([&] { return recorder->failedPaints > seen || VisibleBoxes().size() > 1; });
