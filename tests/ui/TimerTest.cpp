@@ -59,14 +59,18 @@ TEST_F(TimerTest, ANewTimerTicksEverySecondAndAChangedIntervalIsTheNewTimeBetwee
   EXPECT_GE(at[0] - created, 980u) << "the first tick comes after a second";
   EXPECT_LT(at[0] - created, 3000u);
 
-  timer->SetInterval(300);
+  // Ticks fall due at whole intervals from the change and are never handled
+  // early; a busy machine may handle one late, and the next one then comes
+  // less than an interval after it, so each is measured from the change.
   at.clear();
+  const DWORD changed = GetTickCount();
+  timer->SetInterval(300);
   PumpUntil([&] { return at.size() >= 4; }, 5000);
   ASSERT_EQ(at.size(), 4u);
-  for (size_t i = 1; i < at.size(); ++i) {
-    EXPECT_GE(at[i] - at[i - 1], 280u) << "tick " << i;
-    EXPECT_LT(at[i] - at[i - 1], 1000u) << "tick " << i;
-  }
+  for (size_t i = 0; i < at.size(); ++i)
+    EXPECT_GE(at[i] - changed, 300u * (i + 1) - 20) << "tick " << i + 1 << " after the change came early";
+  // Four ticks at the old interval of a second take at least four seconds.
+  EXPECT_LT(at[3] - changed, 4000u - 20) << "the ticks still come a second apart";
 }
 
 TEST_F(TimerTest, AnEnabledTimerTicksThroughTheMessageLoopWithItselfAsSender) {
