@@ -205,7 +205,13 @@ void TIniFile::Splice(size_t begin, size_t end, const std::string& replacement, 
 }
 
 std::string TIniFile::FileBytes() const {
-  if (!utf16_) return text_;
+  if (!utf16_) {
+    // An ANSI file whose text came to begin with FF FE ("яю" in Windows-1251),
+    // when an erase took the lines before them, would read back as UTF-16
+    // and lose every entry: a blank line first keeps its meaning.
+    if (text_.size() >= 2 && text_[0] == '\xFF' && text_[1] == '\xFE') return "\r\n" + text_;
+    return text_;
+  }
   const std::u16string wide = AnsiIsSingleByte() ? wide_ : AnsiToUtf16(text_);
   std::string bytes = "\xFF\xFE";
   bytes.reserve(2 + 2 * wide.size() + oddByte_.size());

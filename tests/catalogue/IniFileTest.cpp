@@ -156,6 +156,8 @@ const TWriteCase kWriteCases[] = {
      "[A]\r\na=1\r\n[C]\r\nc=1\r\n"},
     {"erase the first of duplicate sections", "[S]\r\na=1\r\n[S]\r\na=2\r\n", {{"S", nullptr, nullptr}},
      "[S]\r\na=2\r\n"},
+    {"erase that would leave the UTF-16 mark first keeps a blank line before it",
+     "[S]\r\na=1\r\n\xFF\xFE\r\n[T]\r\nb=2\r\n", {{"S", nullptr, nullptr}}, "\r\n\xFF\xFE\r\n[T]\r\nb=2\r\n"},
     {"erase an absent section", "[A]\r\na=1", {{"B", nullptr, nullptr}}, "[A]\r\na=1"},
     {"erase on a missing file leaves it empty", std::nullopt, {{"B", nullptr, nullptr}}, ""},
     {"erase the last section without final line end", "[A]\r\na=1\r\n[B]\r\nb=1", {{"B", nullptr, nullptr}},
