@@ -109,16 +109,22 @@ std::string WhyNoClickOn(HWND target, POINT screen) {
 }
 
 std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
+  // The pointer is brought there first, as a hand brings it, and the target
+  // is checked again once it is there: nothing has been pressed until then,
+  // so a window that came over the target meanwhile only means waiting on.
+  // Seen under Wine: shortly after a dialog first opens over a window that
+  // was just shown, that window comes above its own dialog for a few
+  // milliseconds, then the dialog is back above it. Where the system says
+  // the pointer is goes unasked: under Wine's virtual desktop the answer can
+  // be a place the pointer left a moment ago, which a late motion from X
+  // brings back.
   std::string why;
-  if (!WaitFor(target, [&] { return (why = WhyNoClickOn(target, screen)).empty(); })) return why;
-  // The pointer is brought there first, as a hand brings it (what it is
-  // over may change as it comes). Where the system then says it is goes
-  // unasked: under Wine's virtual desktop the answer can be a place the
-  // pointer left a moment ago, which a late motion from X brings back.
-  MoveTo(screen);
-  // Still the target: nothing came over it meanwhile.
-  why = WhyNoClickOn(target, screen);
-  if (!why.empty()) return why;
+  const auto there = [&] {
+    if (!(why = WhyNoClickOn(target, screen)).empty()) return false;
+    MoveTo(screen);
+    return (why = WhyNoClickOn(target, screen)).empty();
+  };
+  if (!WaitFor(target, there)) return why;
   // Each press and release carries its point: the pointer can be moved back
   // for a moment by Wine's virtual desktop, which passes on the X server's
   // pointer motions some time after they happened (seen: a release landing
@@ -170,7 +176,10 @@ void Key(WORD key, std::initializer_list<WORD> held) { Keys(std::string(1, stati
 
 bool WaitFor(HWND window, const std::function<bool()>& done) {
   if (OnThisThread(window)) return PumpUntil(done);
-  for (int i = 0; i < 1000 && !done(); ++i) Sleep(20);
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    Sleep(20);
+  }
   return done();
 }
 
