@@ -5,7 +5,8 @@
 # prints, for each case or script that ever failed, its failures out of N.
 #   bash scripts/soak.sh N [win64] [win32]
 # Run scripts/test.sh (or at least the builds and scripts/install-deps.sh)
-# first. The logs of each round stay in build/soak/<builds>/, so a soak of
+# first. The logs of each round (with every case's output, in
+# <build>-<round>.LastTest.log) stay in build/soak/<builds>/, so a soak of
 # each build can run beside the other's (each then loads the other too).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +31,8 @@ soak_build() { # PRESET ROUND: the window tests, then each end-to-end script
     begin_wine_tests "$ROOT/build/$preset/wineprefix"
     rm -rf "build/$preset/test-results" "build/$preset/Testing/Temporary/LastTestsFailed.log"
     ctest --preset "$preset" -L window >"$log.ctest" 2>&1
+    # Every case's output, for a failure to be looked into after the round.
+    cp "build/$preset/Testing/Temporary/LastTest.log" "$log.LastTest.log" 2>/dev/null
     if [ -d "build/$preset/test-results" ]; then # whole programs: their failed cases
       for xml in "build/$preset/test-results"/*.xml; do
         awk -f scripts/failed-cases.awk -v want=failure "$xml"
