@@ -3,6 +3,7 @@
 // object library as Orvanta.exe.
 
 #include "Version.h"
+#include "VersionResource.h"
 #include "resource.h"
 
 #include <windows.h>
@@ -380,16 +381,11 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
 
   char path[MAX_PATH];
   ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-  ASSERT_GT(size, 0u);
-  std::vector<char> block(size);
-  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, block.data()));
+  TVersionResource version(path);
+  ASSERT_TRUE(version.Read());
 
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const VS_FIXEDFILEINFO* fixed = version.Fixed();
+  ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(fixed->dwFileVersionMS, 0x00020000u);
   EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
@@ -397,9 +393,9 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
   EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
-  WORD* translation = nullptr;
-  ASSERT_TRUE(
-      VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+  UINT length = 0;
+  const auto* translation = static_cast<const WORD*>(version.Value("\\VarFileInfo\\Translation", length));
+  ASSERT_NE(translation, nullptr);
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0419); // Russian
   EXPECT_EQ(translation[1], 1251);
@@ -417,15 +413,13 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
       {"OriginalFilename", "Orvanta.exe"},
   };
   for (const auto& s : strings) {
-    const std::string key = std::string("\\StringFileInfo\\041904E3\\") + s.key;
-    char* value = nullptr;
-    ASSERT_TRUE(VerQueryValueA(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << s.key;
-    EXPECT_STREQ(value, s.value) << s.key;
+    std::string value;
+    ASSERT_TRUE(version.String(s.key, value)) << s.key;
+    EXPECT_EQ(value, s.value) << s.key;
   }
-  char* description = nullptr;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\041904E3\\FileDescription",
-                             reinterpret_cast<void**>(&description), &length));
-  EXPECT_NE(std::string(description).find("Orvanta"), std::string::npos);
+  std::string description;
+  ASSERT_TRUE(version.String("FileDescription", description));
+  EXPECT_NE(description.find("Orvanta"), std::string::npos);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "UserInput.h"
+#include "VersionResource.h"
 
 #include <gtest/gtest.h>
 
@@ -421,22 +422,13 @@ TEST_F(LayoutTest, TheInformationPageNamesTheVersionOfTheProgramFile) {
   char self[MAX_PATH];
   std::string path(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
   path = path.substr(0, path.find_last_of('\\') + 1) + "orvanta_program.exe";
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
-  ASSERT_GT(size, 0u) << path;
-  std::vector<char> block(size);
-  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-                              std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
-                              std::to_string(LOWORD(fixed->dwFileVersionLS));
-  char* text = nullptr;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\041904E3\\FileVersion",
-                             reinterpret_cast<void**>(&text), &length));
-  EXPECT_EQ(std::string(text), numbers);
+  TVersionResource version(path);
+  ASSERT_TRUE(version.Read()) << path;
+  const std::string numbers = version.FileVersionNumbers();
+  ASSERT_NE(numbers, "");
+  std::string text;
+  ASSERT_TRUE(version.String("FileVersion", text));
+  EXPECT_EQ(text, numbers);
   EXPECT_EQ(form->Label7->Caption(), "Версия " + numbers);
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The version resource of a program file, read as Explorer's properties
+// read it: the fixed numbers, the translation and the Russian (0419),
+// Windows-1251 (04E3) string table.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class TVersionResource {
+public:
+  explicit TVersionResource(const std::string& path) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0) return;
+    block_.resize(size);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block_.data())) block_.clear();
+  }
+
+  // The file has a version resource, and it was read.
+  bool Read() const { return !block_.empty(); }
+
+  // The value at sub-block, with its length in length; null when missing.
+  void* Value(const std::string& subBlock, UINT& length) {
+    void* value = nullptr;
+    length = 0;
+    if (block_.empty() || !VerQueryValueA(block_.data(), subBlock.c_str(), &value, &length)) return nullptr;
+    return value;
+  }
+
+  // The fixed part; null when missing or of another size.
+  const VS_FIXEDFILEINFO* Fixed() {
+    UINT length = 0;
+    void* fixed = Value("\\", length);
+    return length == sizeof(VS_FIXEDFILEINFO) ? static_cast<const VS_FIXEDFILEINFO*>(fixed) : nullptr;
+  }
+
+  // The fixed file version as "major.minor.release.build"; empty when missing.
+  std::string FileVersionNumbers() {
+    const VS_FIXEDFILEINFO* fixed = Fixed();
+    if (!fixed) return {};
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) +
+           "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
+  }
+
+  // A value of the string table; false when the table has no such key.
+  bool String(const std::string& key, std::string& text) {
+    UINT length = 0;
+    const char* value = static_cast<const char*>(Value("\\StringFileInfo\\041904E3\\" + key, length));
+    if (!value) return false;
+    text = value;
+    return true;
+  }
+
+private:
+  std::vector<char> block_;
+};
