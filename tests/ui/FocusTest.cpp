@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -33,6 +35,31 @@ RECT WindowRect(HWND window) {
   GetWindowRect(window, &r);
   return r;
 }
+
+// Counts the activations a window's procedure has seen (WM_ACTIVATE other
+// than WA_INACTIVE), readable from any thread. Made on the window's thread.
+class TActivations {
+public:
+  explicit TActivations(HWND window) : window_(window) {
+    SetWindowSubclass(window_, Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~TActivations() {
+    if (IsWindow(window_)) RemoveWindowSubclass(window_, Procedure, 1);
+  }
+  TActivations(const TActivations&) = delete;
+  TActivations& operator=(const TActivations&) = delete;
+
+  int Count() const { return count_; }
+
+private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR data) {
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ++reinterpret_cast<TActivations*>(data)->count_;
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  HWND window_;
+  std::atomic<int> count_{0};
+};
 
 // Another program's window, on a thread of its own: where Windows sends the
 // activation when none of ours can take it.
@@ -333,6 +360,7 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
   EXPECT_FALSE(GetWindowLongA(Form2->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
   form->CheckBox3->SetFocus();
   TOtherProgram other;
+  const TActivations mainActivations(form->Handle());
 
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
@@ -346,10 +374,16 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
       const RECT t = WindowRect(Form2->Handle());
       centred = std::abs((t.left + t.right) - GetSystemMetrics(SM_CXSCREEN)) <= 1 &&
                 std::abs((t.top + t.bottom) - GetSystemMetrics(SM_CYSCREEN)) <= 1;
-      // The main window brought up over it, as the taskbar does.
+      // The main window brought up over it, as the taskbar does. The
+      // activation reaches the window's thread later than the call returns:
+      // until the main window has seen it, the terminal is still in front
+      // from before, which proves nothing.
+      const int before = mainActivations.Count();
       SetForegroundWindow(form->Handle());
+      bool activated = false;
+      for (int i = 0; i < 750 && !(activated = mainActivations.Count() > before); ++i) Sleep(20);
       for (int i = 0; i < 750 && GetForegroundWindow() != Form2->Handle(); ++i) Sleep(20);
-      broughtBack = GetForegroundWindow() == Form2->Handle();
+      broughtBack = activated && GetForegroundWindow() == Form2->Handle();
       UserInput::KeyUp(VK_CONTROL);
       // Moved away, so the next opening has to centre it again; without
       // waiting for the window's thread, which may not be serving its
