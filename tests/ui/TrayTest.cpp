@@ -123,6 +123,18 @@ TMenuDriver::TChoice MenuClick(int item) {
   };
 }
 
+std::string CursorAt() {
+  POINT p{};
+  GetCursorPos(&p);
+  return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+std::string WindowAt(POINT screen) {
+  char className[64] = {};
+  GetClassNameA(WindowFromPoint(screen), className, sizeof className);
+  return className;
+}
+
 class TrayTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -201,7 +213,9 @@ TEST_F(TrayTest, OtherMouseMessagesOverTheIconDoNothing) {
   POINT icon{-1, -1};
   ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }));
   RealInput::MoveTo(icon);
-  ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); }));
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); }))
+      << "no report of the pointer over the icon at " << icon.x << "," << icon.y << "; the pointer is at "
+      << CursorAt() << ", over " << WindowAt(icon) << "; reports: " << reports->Reported().size();
   ExpectInTray();
   ClickIcon(MOUSEEVENTF_MIDDLEDOWN, WM_MBUTTONUP);
   EXPECT_TRUE(reports->Handled(WM_MBUTTONDOWN));
