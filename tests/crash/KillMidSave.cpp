@@ -145,7 +145,8 @@ int Child(const TKind& kind, const std::string& folder, unsigned g) {
   const TSaveAction action;
   for (;; ++g) {
     DWORD put = 0;
-    WriteFile(out, &g, sizeof g, &put, nullptr);
+    // A parent that is gone reads no more: saving on would only outlive it.
+    if (!WriteFile(out, &g, sizeof g, &put, nullptr)) return 3;
     kind.Save(path, g);
   }
 }
@@ -213,7 +214,8 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
       return 2;
     }
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-      std::fprintf(stderr, "cannot start the child: %lu\n", GetLastError());
+      std::fprintf(stderr, "kill %d: cannot start the child: %lu; to replay: kill_mid_save %s%s %d %llu\n", kill,
+                   GetLastError(), inPlace ? "--in-place " : "", kind.Name.c_str(), kills, seed);
       return 2;
     }
     CloseHandle(writeEnd);
@@ -226,7 +228,9 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
     DWORD got = 0;
     for (int report = 0; report < (inPlace ? 2 : 1); ++report) {
       if (!ReadFile(readEnd, &started, sizeof started, &got, nullptr) || got != sizeof started) {
-        std::fprintf(stderr, "the child ended before saving\n");
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        std::fprintf(stderr, "kill %d: the child ended before saving, exit code %lu\n", kill, code);
         return 2;
       }
     }
