@@ -213,9 +213,18 @@ TEST_F(TrayTest, OtherMouseMessagesOverTheIconDoNothing) {
   POINT icon{-1, -1};
   ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }));
   RealInput::MoveTo(icon);
-  ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); }))
-      << "no report of the pointer over the icon at " << icon.x << "," << icon.y << "; the pointer is at "
-      << CursorAt() << ", over " << WindowAt(icon) << "; reports: " << reports->Reported().size();
+  if (!UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); })) {
+    // The case fails; a second pass only tells what was at the point the
+    // first time: an icon the tray had kept of a program that has ended goes
+    // when the pointer comes over it, and ours takes its place.
+    const std::string where = CursorAt(), under = WindowAt(icon);
+    RealInput::MoveTo({300, 300});
+    RealInput::MoveTo(icon);
+    const bool second = UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); });
+    FAIL() << "no report of the pointer over the icon at " << icon.x << "," << icon.y << "; the pointer was at "
+           << where << ", over " << under << "; a second pass over the point "
+           << (second ? "brought the report" : "brought none either");
+  }
   ExpectInTray();
   ClickIcon(MOUSEEVENTF_MIDDLEDOWN, WM_MBUTTONUP);
   EXPECT_TRUE(reports->Handled(WM_MBUTTONDOWN));
