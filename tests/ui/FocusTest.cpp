@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "BoxWatcher.h"
+#include "MessageWatch.h"
 #include "DialogDriver.h"
 #include "Program.h"
 #include "RealInput.h"
@@ -14,8 +15,6 @@
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
-
-#include <commctrl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -36,29 +35,21 @@ RECT WindowRect(HWND window) {
   return r;
 }
 
-// Counts the activations a window's procedure has seen (WM_ACTIVATE other
-// than WA_INACTIVE), readable from any thread. Made on the window's thread.
+// Counts the activations a window's procedure has handled (WM_ACTIVATE
+// other than WA_INACTIVE), readable from any thread. Made on the window's
+// thread.
 class TActivations {
 public:
-  explicit TActivations(HWND window) : window_(window) {
-    SetWindowSubclass(window_, Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~TActivations() {
-    if (IsWindow(window_)) RemoveWindowSubclass(window_, Procedure, 1);
-  }
-  TActivations(const TActivations&) = delete;
-  TActivations& operator=(const TActivations&) = delete;
+  explicit TActivations(HWND window)
+      : watch_(window, [this](UINT message, WPARAM wParam, LPARAM) {
+          if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ++count_;
+        }) {}
 
   int Count() const { return count_; }
 
 private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR data) {
-    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) ++reinterpret_cast<TActivations*>(data)->count_;
-    return DefSubclassProc(window, message, wParam, lParam);
-  }
-  HWND window_;
   std::atomic<int> count_{0};
+  TMessageWatch watch_; // last: it goes first, before the count it adds to
 };
 
 // Another program's window, on a thread of its own: where Windows sends the

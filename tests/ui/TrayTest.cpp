@@ -2,6 +2,7 @@
 // icon is asked for with NIM_MODIFY, which only an existing icon accepts.
 
 #include "Application.h"
+#include "MessageWatch.h"
 #include "Program.h"
 #include "TempFolder.h"
 #include "Unit1.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -30,36 +30,22 @@ bool TrayIconExists(HWND window, UINT id = 1) {
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
-// What the tray icon reported to the window through its callback message
-// (the mouse messages over it, in order), and which of those reports the
-// window's procedure has returned from.
+// Which reports of the tray icon (the mouse messages over it, through its
+// callback message) the window's procedure has returned from.
 class TTrayReports {
 public:
-  explicit TTrayReports(HWND window) : window_(window) {
-    SetWindowSubclass(window_, Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~TTrayReports() {
-    if (IsWindow(window_)) RemoveWindowSubclass(window_, Procedure, 1);
-  }
-  TTrayReports(const TTrayReports&) = delete;
-  TTrayReports& operator=(const TTrayReports&) = delete;
+  explicit TTrayReports(HWND window)
+      : watch_(window, [this](UINT message, WPARAM, LPARAM lParam) {
+          if (message == TForm1::kTrayMessage) handled_.push_back(static_cast<UINT>(lParam));
+        }) {}
 
   bool Handled(UINT mouseMessage) const {
     return std::find(handled_.begin(), handled_.end(), mouseMessage) != handled_.end();
   }
-  const std::vector<UINT>& Reported() const { return reported_; }
 
 private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR data) {
-    auto* self = reinterpret_cast<TTrayReports*>(data);
-    if (message == TForm1::kTrayMessage) self->reported_.push_back(static_cast<UINT>(lParam));
-    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-    if (message == TForm1::kTrayMessage) self->handled_.push_back(static_cast<UINT>(lParam));
-    return result;
-  }
-  HWND window_;
-  std::vector<UINT> reported_, handled_;
+  std::vector<UINT> handled_;
+  TMessageWatch watch_; // last: it goes first, before the list it fills
 };
 
 // Drives the tray menu from a thread of its own while the window's thread
