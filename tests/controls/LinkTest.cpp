@@ -125,7 +125,8 @@ protected:
     const POINT at{Over().x + 4 * side, Over().y};
     ASSERT_EQ(RealInput::WhyNoClickOn(link->Handle(), at), "");
     MoveTo(at);
-    ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
+    ASSERT_TRUE(RealInput::HoldAt(form->Handle(), at, [&] { return link->Hovered(); }))
+        << "the pointer came over the link";
     Button(true, at);
     EXPECT_TRUE(RealInput::PumpUntil([&] { return link->Pressed(); })) << "the link took the press";
     Button(false, at);
@@ -134,7 +135,23 @@ protected:
   // that does not depend on where the last test left the pointer.
   void StartAway() {
     MoveTo(Away());
-    ASSERT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); }));
+    ASSERT_TRUE(RealInput::HoldAt(form->Handle(), Away(), [&] { return !link->Hovered(); }));
+  }
+
+  // Where the pointer is, what is under it, and whether the link has asked
+  // to hear of its leaving: for a step whose effect never came.
+  std::string PointerState() const {
+    POINT at{};
+    GetCursorPos(&at);
+    const HWND under = WindowFromPoint(at);
+    TRACKMOUSEEVENT armed{sizeof armed, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&armed);
+    return "the pointer at " + std::to_string(at.x) + "," + std::to_string(at.y) + " (over " + std::to_string(Over().x) +
+           "," + std::to_string(Over().y) + ", away " + std::to_string(Away().x) + "," + std::to_string(Away().y) +
+           "), on " + (under == link->Handle() ? "the link" : under == form->Handle() ? "the window" : "another window") +
+           "; leave tracking " +
+           ((armed.dwFlags & TME_LEAVE) && armed.hwndTrack == link->Handle() ? "armed on the link" : "not armed on the link") +
+           "; left button " + ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? "down" : "up");
   }
 
   TForm* form = nullptr;
@@ -160,7 +177,7 @@ TEST_F(LinkTest, StartsAsANavyUnderlinedSiteLinkWithTheHandPointer) {
   StartAway();
   EXPECT_TRUE(RealInput::PumpUntil([&] { return GetCursor() != hand; })) << "the arrow away from the link";
   MoveTo(Over());
-  EXPECT_TRUE(RealInput::PumpUntil([&] { return link->Hovered() && GetCursor() == hand; }))
+  EXPECT_TRUE(RealInput::HoldAt(form->Handle(), Over(), [&] { return link->Hovered() && GetCursor() == hand; }))
       << "the hand over the link";
 }
 
@@ -191,25 +208,26 @@ TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
     link->SetAddress(""); // nothing to open
   };
   StartAway();
+  POINT hand = Away(); // where the hand holds the pointer
   for (const TStep& step : steps) {
     for (TInput input : step.Inputs) {
       if (input == kOver || input == kAway) {
-        const POINT to = input == kOver ? Over() : Away();
-        MoveTo(to);
-        POINT at{};
-        EXPECT_TRUE(RealInput::PumpUntil([&] { return GetCursorPos(&at) && at.x == to.x && at.y == to.y; }));
+        hand = input == kOver ? Over() : Away();
+        MoveTo(hand);
       } else {
         // The button goes to the link only while it is what the pointer is on.
         EXPECT_EQ(RealInput::WhyNoClickOn(link->Handle(), Over()), "") << step.What;
         Button(input == kDown, Over());
       }
     }
-    // Each step's effect, waited for; a step that brings the wrong state
-    // shows in the checks below once the wait has given up.
-    RealInput::PumpUntil([&] {
-      return link->Hovered() == step.Hovered && link->Pressed() == step.Pressed &&
-             link->Font()->Color() == step.Color && links == step.Links;
-    });
+    // Each step's effect, waited for with the pointer where the hand holds
+    // it; a step that brings the wrong state shows in the checks below once
+    // the wait has given up.
+    if (!RealInput::HoldAt(form->Handle(), hand, [&] {
+          return link->Hovered() == step.Hovered && link->Pressed() == step.Pressed &&
+                 link->Font()->Color() == step.Color && links == step.Links;
+        }))
+      ADD_FAILURE() << step.What << ": " << PointerState();
     EXPECT_EQ(link->Hovered(), step.Hovered) << step.What;
     EXPECT_EQ(link->Pressed(), step.Pressed) << step.What;
     EXPECT_EQ(link->Font()->Color(), step.Color) << step.What;
@@ -222,7 +240,7 @@ TEST_F(LinkTest, TheFontFollowsThePointerAndTheButton) {
 TEST_F(LinkTest, AChangedFontShowsAtOnceWhenItIsTheCurrentOne) {
   StartAway();
   MoveTo(Over());
-  ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); }));
+  ASSERT_TRUE(RealInput::HoldAt(form->Handle(), Over(), [&] { return link->Hovered(); }));
   link->OverFont()->SetColor(RGB(0, 128, 0));
   EXPECT_EQ(link->Font()->Color(), RGB(0, 128, 0));
   link->OverFont()->SetBold(true);
@@ -332,7 +350,7 @@ TEST_F(LinkTest, TheRealPointerOverTheLinkAndAwayAgain) {
   GetWindowRect(form->Handle(), &window);
   const POINT away{window.right - 5, window.bottom - 5};
   RealInput::MoveTo(away);
-  ASSERT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); }));
+  ASSERT_TRUE(RealInput::HoldAt(form->Handle(), away, [&] { return !link->Hovered(); }));
 
   // The pointer glides onto the link and comes to rest a pixel on.
   const POINT over = RealInput::CentreOf(link->Handle());
@@ -340,15 +358,18 @@ TEST_F(LinkTest, TheRealPointerOverTheLinkAndAwayAgain) {
     RealInput::MoveTo(POINT{away.x + (over.x - away.x) * step / 8, away.y + (over.y - away.y) * step / 8});
     PumpFor(30);
   }
-  RealInput::MoveTo(POINT{over.x + 1, over.y});
-  ASSERT_TRUE(RealInput::PumpUntil([&] { return link->Hovered(); })) << "the pointer came over the link";
+  const POINT rest{over.x + 1, over.y};
+  RealInput::MoveTo(rest);
+  ASSERT_TRUE(RealInput::HoldAt(form->Handle(), rest, [&] { return link->Hovered(); }))
+      << "the pointer came over the link";
   PumpFor(100);
-  EXPECT_EQ(link->Font()->Color(), clBlue);
+  EXPECT_TRUE(RealInput::HoldAt(form->Handle(), rest, [&] { return link->Font()->Color() == clBlue; }))
+      << "the link's colour over it";
 
   // Once the pointer is off the link, the link has no more mouse messages:
   // only the leave notification it asked for (TrackMouseEvent) ends the hover.
   RealInput::MoveTo(away);
-  ASSERT_TRUE(RealInput::PumpUntil([&] { return !link->Hovered(); })) << "the pointer left the link";
+  ASSERT_TRUE(RealInput::HoldAt(form->Handle(), away, [&] { return !link->Hovered(); })) << "the pointer left the link";
   EXPECT_EQ(link->Font()->Color(), clNavy);
 }
 

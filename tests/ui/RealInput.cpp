@@ -183,6 +183,17 @@ bool WaitFor(HWND window, const std::function<bool()>& done) {
   return done();
 }
 
+bool HoldAt(HWND window, POINT screen, const std::function<bool()>& done) {
+  return WaitFor(window, [&] {
+    POINT at{};
+    if (!GetCursorPos(&at) || at.x != screen.x || at.y != screen.y) {
+      MoveTo(screen);
+      return false;
+    }
+    return done();
+  });
+}
+
 bool PumpUntil(const std::function<bool()>& done) {
   const DWORD start = GetTickCount();
   while (!done()) {

@@ -59,6 +59,13 @@ bool PumpUntil(const std::function<bool()>& done);
 // one), sleeping otherwise; returns done().
 bool WaitFor(HWND window, const std::function<bool()>& done);
 
+// Waits as WaitFor does until done() holds with the pointer at screen, and
+// returns done(). Wine's virtual desktop passes on the X server's pointer
+// motions some time after they happened, and can so put the pointer back
+// where an earlier move took it, after a later one: the pointer found
+// elsewhere is brought back to screen, as a hand would.
+bool HoldAt(HWND window, POINT screen, const std::function<bool()>& done);
+
 // Types text (in the ANSI code page) character by character as
 // KEYEVENTF_UNICODE presses, whatever key would make each one (':' and
 // '\\' among them).

@@ -199,7 +199,7 @@ TEST_F(TrayTest, OtherMouseMessagesOverTheIconDoNothing) {
   POINT icon{-1, -1};
   ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }));
   RealInput::MoveTo(icon);
-  if (!UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); })) {
+  if (!RealInput::HoldAt(form->Handle(), icon, [&] { return reports->Handled(WM_MOUSEMOVE); })) {
     // The case fails; a second pass only tells what was at the point the
     // first time: an icon the tray had kept of a program that has ended goes
     // when the pointer comes over it, and ours takes its place.
