@@ -5,8 +5,8 @@
 
 #include "Application.h"
 #include "BoxWatcher.h"
-#include "MessageWatch.h"
 #include "DialogDriver.h"
+#include "MessageWatch.h"
 #include "Program.h"
 #include "RealInput.h"
 #include "TempFolder.h"
@@ -295,12 +295,17 @@ TEST_F(FocusTest, TheOpenFileDialogBelongsToTheMainWindowAndTheFocusComesBack) {
   {
     TDialogDriver driver([&](HWND dialog) {
       owner = GetWindow(dialog, GW_OWNER);
-      const RECT d = WindowRect(dialog);
-      const RECT m = WindowRect(form->Handle());
-      where = std::to_string(d.left) + "," + std::to_string(d.top) + " " + std::to_string(d.right) + "," +
-              std::to_string(d.bottom);
-      centred = std::abs((d.left + d.right) - (m.left + m.right)) <= 1 &&
-                std::abs((d.top + d.bottom) - (m.top + m.bottom)) <= 1;
+      // The dialog may size itself after it is first shown; it is centred
+      // again once its start is done, which a busy machine makes late.
+      centred = WaitFor([&] {
+        const RECT d = WindowRect(dialog);
+        const RECT m = WindowRect(form->Handle());
+        where = std::to_string(d.left) + "," + std::to_string(d.top) + " " + std::to_string(d.right) + "," +
+                std::to_string(d.bottom) + " over " + std::to_string(m.left) + "," + std::to_string(m.top) + " " +
+                std::to_string(m.right) + "," + std::to_string(m.bottom);
+        return std::abs((d.left + d.right) - (m.left + m.right)) <= 1 &&
+               std::abs((d.top + d.bottom) - (m.top + m.bottom)) <= 1;
+      });
       PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Press(VK_SPACE);
