@@ -35,6 +35,18 @@ RECT WindowRect(HWND window) {
   return r;
 }
 
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// Whether one window's frame has its middle on the other's, give or take a
+// pixel of rounding.
+bool CentredOn(const RECT& inner, const RECT& outer) {
+  return std::abs((inner.left + inner.right) - (outer.left + outer.right)) <= 1 &&
+         std::abs((inner.top + inner.bottom) - (outer.top + outer.bottom)) <= 1;
+}
+
 // Counts the activations a window's procedure has handled (WM_ACTIVATE
 // other than WA_INACTIVE), readable from any thread. Made on the window's
 // thread.
@@ -297,15 +309,8 @@ TEST_F(FocusTest, TheOpenFileDialogBelongsToTheMainWindowAndTheFocusComesBack) {
       owner = GetWindow(dialog, GW_OWNER);
       // The dialog may size itself after it is first shown; it is centred
       // again once its start is done, which a busy machine makes late.
-      centred = WaitFor([&] {
-        const RECT d = WindowRect(dialog);
-        const RECT m = WindowRect(form->Handle());
-        where = std::to_string(d.left) + "," + std::to_string(d.top) + " " + std::to_string(d.right) + "," +
-                std::to_string(d.bottom) + " over " + std::to_string(m.left) + "," + std::to_string(m.top) + " " +
-                std::to_string(m.right) + "," + std::to_string(m.bottom);
-        return std::abs((d.left + d.right) - (m.left + m.right)) <= 1 &&
-               std::abs((d.top + d.bottom) - (m.top + m.bottom)) <= 1;
-      });
+      centred = WaitFor([&] { return CentredOn(WindowRect(dialog), WindowRect(form->Handle())); });
+      where = RectText(WindowRect(dialog)) + " over " + RectText(WindowRect(form->Handle()));
       PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Press(VK_SPACE);
