@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,6 +27,27 @@ inline BOOL CALLBACK CollectVisibleBox(HWND window, LPARAM data) {
   return TRUE;
 }
 
+inline RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// Whether one window's frame has its middle on the other's, give or take a
+// pixel of rounding.
+inline bool CentredOn(const RECT& inner, const RECT& outer) {
+  return std::abs((inner.left + inner.right) - (outer.left + outer.right)) <= 1 &&
+         std::abs((inner.top + inner.bottom) - (outer.top + outer.bottom)) <= 1;
+}
+
+// Whether a dialog of the program has taken its place: in front, centred
+// over its owner. It is centred once more when its start is done, after it
+// was first shown (and after it may have sized itself), which a busy
+// machine makes late.
+inline bool DialogSettled(HWND dialog) {
+  return GetForegroundWindow() == dialog && CentredOn(WindowRect(dialog), WindowRect(GetWindow(dialog, GW_OWNER)));
+}
+
 // The visible dialog windows (class #32770: message boxes, the system's
 // dialogs) of this process.
 inline std::vector<HWND> VisibleBoxes() {
@@ -35,7 +57,8 @@ inline std::vector<HWND> VisibleBoxes() {
 }
 
 // The program's next shown dialog window, found on a thread of its own
-// within 15 s and handed to the action. Leaving the scope stops the search.
+// within 15 s and handed to the action once it has settled (or has not, in
+// 20 s more: the action then finds what is wrong). Leaving the scope stops the search.
 class TDialogDriver {
 public:
   explicit TDialogDriver(std::function<void(HWND)> action)
@@ -45,7 +68,7 @@ public:
             DWORD process = 0;
             GetWindowThreadProcessId(dialog, &process);
             if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
-              Sleep(200); // let it finish its start
+              WaitFor([dialog] { return DialogSettled(dialog); });
               action(dialog);
               return;
             }

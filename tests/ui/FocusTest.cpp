@@ -29,22 +29,9 @@ using UserInput::WaitUntil;
 
 constexpr const char* kThreeMods = "[A]\r\nmodpath=a\r\n[B]\r\nmodpath=b\r\n[C]\r\nmodpath=c\r\n";
 
-RECT WindowRect(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return r;
-}
-
 std::string RectText(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
-}
-
-// Whether one window's frame has its middle on the other's, give or take a
-// pixel of rounding.
-bool CentredOn(const RECT& inner, const RECT& outer) {
-  return std::abs((inner.left + inner.right) - (outer.left + outer.right)) <= 1 &&
-         std::abs((inner.top + inner.bottom) - (outer.top + outer.bottom)) <= 1;
 }
 
 // Counts the activations a window's procedure has handled (WM_ACTIVATE
@@ -307,9 +294,7 @@ TEST_F(FocusTest, TheOpenFileDialogBelongsToTheMainWindowAndTheFocusComesBack) {
   {
     TDialogDriver driver([&](HWND dialog) {
       owner = GetWindow(dialog, GW_OWNER);
-      // The dialog may size itself after it is first shown; it is centred
-      // again once its start is done, which a busy machine makes late.
-      centred = WaitFor([&] { return CentredOn(WindowRect(dialog), WindowRect(form->Handle())); });
+      centred = CentredOn(WindowRect(dialog), WindowRect(form->Handle()));
       where = RectText(WindowRect(dialog)) + " over " + RectText(WindowRect(form->Handle()));
       PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });

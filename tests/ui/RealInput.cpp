@@ -108,7 +108,12 @@ std::string WhyNoClickOn(HWND target, POINT screen) {
   return {};
 }
 
-std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
+namespace {
+
+// Clicks where aim() says, asked again on each try: a target that moves while
+// the click waits (a dialog centred once more when its start is done) is
+// followed, as a hand follows a button it sees move.
+std::string ClickAt(HWND target, const std::function<POINT()>& aim, int clicks, DWORD down) {
   // The pointer is brought there first, as a hand brings it, and the target
   // is checked again once it is there: nothing has been pressed until then,
   // so a window that came over the target meanwhile only means waiting on.
@@ -119,7 +124,9 @@ std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
   // be a place the pointer left a moment ago, which a late motion from X
   // brings back.
   std::string why;
+  POINT screen{};
   const auto there = [&] {
+    screen = aim();
     if (!(why = WhyNoClickOn(target, screen)).empty()) return false;
     MoveTo(screen);
     return (why = WhyNoClickOn(target, screen)).empty();
@@ -140,7 +147,15 @@ std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
   return {};
 }
 
-std::string ClickOn(HWND target) { return ClickOn(target, CentreOf(target)); }
+} // namespace
+
+std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
+  return ClickAt(target, [screen] { return screen; }, clicks, down);
+}
+
+std::string ClickOn(HWND target) {
+  return ClickAt(target, [target] { return CentreOf(target); }, 1, MOUSEEVENTF_LEFTDOWN);
+}
 
 std::string WaitForKeys(HWND window) {
   const HWND root = GetAncestor(window, GA_ROOT);

@@ -38,7 +38,8 @@ std::string WhyNoClickOn(HWND target, POINT screen);
 // then nothing was clicked. Handles this thread's messages while it waits
 // when target is this thread's window.
 std::string ClickOn(HWND target, POINT screen, int clicks = 1, DWORD down = MOUSEEVENTF_LEFTDOWN);
-// The same in the middle of target.
+// The same in the middle of target, where it is when the click goes: a
+// target that moves while the click waits is followed.
 std::string ClickOn(HWND target);
 
 // Waits until window's top-level window is in front, and when window is a

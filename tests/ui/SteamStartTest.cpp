@@ -4,6 +4,7 @@
 // fake Steam whose game sits in a second library.
 
 #include "Application.h"
+#include "DialogDriver.h"
 #include "RealInput.h"
 #include "FreshUser.h"
 #include "TempFolder.h"
@@ -74,7 +75,7 @@ protected:
         DWORD process = 0;
         GetWindowThreadProcessId(dialog, &process);
         if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
-          Sleep(200); // let it finish its start
+          WaitFor([dialog] { return DialogSettled(dialog); });
           char path[MAX_PATH * 2] = {};
           SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
           seen = path;

@@ -65,15 +65,18 @@ protected:
     std::string trouble;
     std::thread user([&] {
       trouble = RealInput::WaitForKeys(window);
-      if (trouble.empty())
+      if (trouble.empty()) {
         RealInput::Key(VK_F4, {VK_MENU});
-      else
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        if (!RealInput::WaitFor(window, [&] { return !IsWindow(window); }))
+          trouble = "Alt+F4 left the window open";
+      }
+      // The loop below must end either way, for the case to say what went wrong.
+      if (!trouble.empty()) PostMessageA(window, WM_CLOSE, 0, 0);
     });
     Application().Run();
     user.join();
     form = nullptr;
-    EXPECT_EQ(trouble, "") << "Alt+F4 could not be pressed";
+    EXPECT_EQ(trouble, "") << "the close with Alt+F4";
     EXPECT_FALSE(IsWindow(window));
   }
 
