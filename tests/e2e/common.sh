@@ -12,12 +12,37 @@ SHOTS=${ORVANTA_SHOTS:-$WORK/screens}
 export WINEPREFIX=$WORK/wineprefix
 mkdir -p "$WORK" "$SHOTS"
 
-# A failure also leaves a picture of the screen as it was, for the log.
+# Failures are told on the script's own error output, even from inside a
+# command whose output goes nowhere; a command of the script's own that
+# fails and so ends it says which it was.
+exec {E2E_STDERR}>&2
+trap 'echo "e2e: FAILED: \"$BASH_COMMAND\" ended with $? (line $LINENO)" >&$E2E_STDERR' ERR
+
+# The ids of this prefix's processes whose command line matches a pattern.
+prefix_pids() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+  return 0
+}
+
+# A failure also leaves a picture of the screen as it was, and the prefix's
+# processes with what each was waiting in, for the log.
 fail() {
+  exec 2>&$E2E_STDERR
   echo "e2e: FAILED: $*" >&2
   if [ -n "${DISPLAY:-}" ] && [ -n "${SHOTS:-}" ]; then
     import -window root "$SHOTS/failed-$(basename "$0" .sh).png" 2>/dev/null &&
       echo "e2e: the screen at the failure: $SHOTS/failed-$(basename "$0" .sh).png" >&2
+  fi
+  local pids
+  pids=$(prefix_pids 'wine|\.exe' | paste -sd, -)
+  if [ -n "$pids" ]; then
+    echo "e2e: the prefix's processes:" >&2
+    ps -o pid=,stat=,wchan:24=,etime=,args= -p "$pids" | sed 's/^/e2e:   /' >&2 || true
+  else
+    echo "e2e: no process of the prefix was running" >&2
   fi
   exit 1
 }
@@ -40,12 +65,30 @@ wait_until() {
 source "$ROOT/scripts/virtual-screen.sh"
 start_screen() {
   start_virtual_screen "$@"
-  [ -f "$WINEPREFIX/system.reg" ] || "$WINE" wineboot -i >/dev/null 2>&1
+  [ -f "$WINEPREFIX/system.reg" ] || wine_command wineboot -i >/dev/null 2>&1
 }
 
 stop_all() {
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   stop_virtual_screen
+}
+
+# The prefix's Wine server, which the first Wine program starts, shuts down
+# 3 s after the last program ended: it closes its socket, and 4 s later it
+# exits, ending whatever still runs. A program whose start was under way at
+# that moment (connected, but not yet begun) went with it: no desktop, no
+# window, nothing left of the prefix. The emulated 32-bit Wine is slow
+# enough over a start to meet that now and then, right after a short Wine
+# command such as reg. So each start, and each short command, waits until
+# the server an earlier one left has gone, and begins with a server of its
+# own.
+wait_server_gone() {
+  timeout 60 wineserver -w >/dev/null 2>&1 || fail "Wine's server of the prefix did not end within a minute"
+}
+wine_command() {
+  wait_server_gone
+  "$WINE" "$@"
 }
 
 # The program in Wine's virtual desktop at the screen's top left: 800 x 600
@@ -55,6 +98,7 @@ DESKTOP_H=${DESKTOP_H:-600}
 start_orvanta() {
   ORVANTA_EXE=$1
   ORVANTA_PID=
+  wait_server_gone
   "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >/dev/null 2>&1 &
   # A slower Wine (the emulated 32-bit one) takes longer: up to 2 minutes.
   WAIT_LIMIT=120 wait_until "no window of Orvanta after 2 minutes" window_shown
@@ -76,13 +120,7 @@ has_line() { [ -f "$1" ] && has "$1" "$2"; }
 wait_line() { WAIT_LIMIT=20 wait_until "no line '$2' in $1" has_line "$1" "$2"; }
 
 # Whether Wine's virtual desktop of this prefix still has its process.
-desktop_running() {
-  local pid
-  for pid in $(pgrep -f 'explorer\.exe /desktop'); do
-    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
-  done
-  return 1
-}
+desktop_running() { [ -n "$(prefix_pids 'explorer\.exe /desktop')" ]; }
 
 # Waits for the program to end, and then for the desktop it ran in, which
 # goes a moment later: a program started while that desktop is still going
@@ -94,6 +132,7 @@ wait_orvanta_end() {
   wait_until "Orvanta did not end" eval "! kill -0 $pid 2>/dev/null"
   ORVANTA_PID=
   wait_until "Wine's desktop stayed after Orvanta ended" eval '! desktop_running'
+  wait_server_gone
 }
 
 shot() {

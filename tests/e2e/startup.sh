@@ -18,8 +18,9 @@ ini=$program/config.ini
 printf '[Settings]\r\nHide=0\r\nAutorun=0\r\npage=2\r\n' >"$ini"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 # The Run value is the program's title; none left from an earlier run.
-"$WINE" reg delete "$run_key" /v Orvanta /f >/dev/null 2>&1 || true
+wine_command reg delete "$run_key" /v Orvanta /f >/dev/null 2>&1 || true
 run_value() { "$WINE" reg query "$run_key" /v Orvanta 2>/dev/null | tr -d '\r' | grep -i 'Orvanta.*REG_SZ' || true; }
+wait_server_gone
 [ -z "$(run_value)" ] || fail "a Run value before the test"
 client_origin
 
@@ -46,12 +47,14 @@ key alt+F4
 wait_orvanta_end
 # Wine itself starts what the Run key names when its server starts again:
 # that would be a second copy of its own, not the start under test.
-"$WINE" reg delete "$run_key" /v Orvanta /f >/dev/null 2>&1
+wine_command reg delete "$run_key" /v Orvanta /f >/dev/null 2>&1
+wait_server_gone
 [ -z "$(run_value)" ] || fail "the Run value could not be removed"
 
 # The start minimised: the icon shows in the tray at the taskbar's right
 # end (782..797, 582..597), the taskbar drawn left of it (700,590); the main
 # window is never mapped meanwhile.
+wait_server_gone
 "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
 ORVANTA_EXE=$program/Orvanta.exe
 tray_icon_drawn() {
