@@ -35,11 +35,17 @@ log=$program/wine.log
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Setting up Wine for the first time (this takes a minute)..."
   "$wine" wineboot -i >>"$log" 2>&1 || true
+  # What the setting up left running ends, and its server with it.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
 fi
-# Wine's background services up before the program comes.
+# A server that stays until the end: one that Wine starts itself shuts down
+# 3 s after its last program, and a program whose start falls in that
+# moment dies with it. Then Wine's background services, up before the
+# program comes.
+wineserver -p >/dev/null 2>&1 || true
 "$wine" wineboot </dev/null >>"$log" 2>&1 || true
-start_program() { "$wine" explorer /desktop=Orvanta,800x600 "$program/Orvanta.exe" >>"$log" 2>&1 & }
-start_program
+"$wine" explorer /desktop=Orvanta,800x600 "$program/Orvanta.exe" >>"$log" 2>&1 &
 
 # The colour of one pixel of the screen.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1; }
@@ -55,14 +61,7 @@ frame() { import -window root -crop 800x600+0+0 -depth 8 rgb:- 2>/dev/null | md5
 
 limit=${ORVANTA_WINDOW_WAIT:-300}
 start=$SECONDS
-restarted=
 until window_up; do
-  # On a fresh Wine the first start may come to nothing: once, start again.
-  if [ -z "$restarted" ] && [ $((SECONDS - start)) -ge 60 ] && ! pgrep -f -x "$program/Orvanta.exe" >/dev/null; then
-    echo "The program has not come up yet; starting it once more."
-    restarted=yes
-    start_program
-  fi
   if [ $((SECONDS - start)) -ge "$limit" ]; then
     echo "Orvanta's window did not appear within $limit s. Wine's output is in $log." >&2
     exit 1

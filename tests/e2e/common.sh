@@ -65,7 +65,7 @@ wait_until() {
 source "$ROOT/scripts/virtual-screen.sh"
 start_screen() {
   start_virtual_screen "$@"
-  [ -f "$WINEPREFIX/system.reg" ] || wine_command wineboot -i >/dev/null 2>&1
+  [ -f "$WINEPREFIX/system.reg" ] || make_prefix
 }
 
 stop_all() {
@@ -89,6 +89,15 @@ wait_server_gone() {
 wine_command() {
   wait_server_gone
   "$WINE" "$@"
+}
+# Makes the prefix, then ends what the making left running (Wine's
+# services, its menu builder), which on a busy machine can keep the server
+# up for minutes; the prefix is whole once wineboot has returned, and the
+# server writes the registry out as it ends.
+make_prefix() {
+  wine_command wineboot -i >/dev/null 2>&1
+  wineserver -k >/dev/null 2>&1 || true
+  wait_server_gone
 }
 
 # The program in Wine's virtual desktop at the screen's top left: 800 x 600

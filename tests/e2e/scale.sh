@@ -26,7 +26,7 @@ for dpi in 96 144 192; do
   DESKTOP_H=$((600 * dpi / 96))
   export WINEPREFIX=$WORK/wineprefix-$dpi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wine_command wineboot -i >/dev/null 2>&1
+    make_prefix
     wine_command reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wine_command reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
       /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
