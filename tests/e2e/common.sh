@@ -36,6 +36,12 @@ fail() {
     import -window root "$SHOTS/failed-$(basename "$0" .sh).png" 2>/dev/null &&
       echo "e2e: the screen at the failure: $SHOTS/failed-$(basename "$0" .sh).png" >&2
   fi
+  if [ -n "${START_PID:-}" ] && ! kill -0 "$START_PID" 2>/dev/null; then
+    local status=0
+    wait "$START_PID" || status=$?
+    echo "e2e: the last start command had ended, with exit status $status" >&2
+  fi
+  [ ! -s "$START_LOG" ] || tail -n 20 "$START_LOG" | sed 's/^/e2e: start: /' >&2
   local pids
   pids=$(prefix_pids 'wine|\.exe' | paste -sd, -)
   if [ -n "$pids" ]; then
@@ -104,11 +110,20 @@ make_prefix() {
 # unless DESKTOP_W and DESKTOP_H say otherwise.
 DESKTOP_W=${DESKTOP_W:-800}
 DESKTOP_H=${DESKTOP_H:-600}
+# The start command runs in the background; its output goes to a log of the
+# script's own, and a failure tells it, with the command's exit status when
+# it has ended.
+START_LOG=$WORK/start-$(basename "$0" .sh).log
+: >"$START_LOG"
+start_in_desktop() {
+  "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >>"$START_LOG" 2>&1 &
+  START_PID=$!
+}
 start_orvanta() {
   ORVANTA_EXE=$1
   ORVANTA_PID=
   wait_server_gone
-  "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >/dev/null 2>&1 &
+  start_in_desktop "$1"
   # A slower Wine (the emulated 32-bit one) takes longer: up to 2 minutes.
   WAIT_LIMIT=120 wait_until "no window of Orvanta after 2 minutes" window_shown
   orvanta_running || fail "no process of $1 is running"

@@ -55,7 +55,7 @@ wait_server_gone
 # end (782..797, 582..597), the taskbar drawn left of it (700,590); the main
 # window is never mapped meanwhile.
 wait_server_gone
-"$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
+start_in_desktop "$program/Orvanta.exe"
 ORVANTA_EXE=$program/Orvanta.exe
 tray_icon_drawn() {
   window_hidden || fail "the start minimised mapped the main window"
@@ -78,9 +78,9 @@ wait_orvanta_end
 # Two copies at the same moment from one folder, the second not minimised:
 # one window, one process, once both have started.
 printf '[Settings]\r\nHide=0\r\nAutorun=0\r\npage=0\r\n' >"$ini"
-"$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
+start_in_desktop "$program/Orvanta.exe"
 first=$!
-"$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$program/Orvanta.exe" >/dev/null 2>&1 &
+start_in_desktop "$program/Orvanta.exe"
 second=$!
 copies() { pgrep -f "(^|/wine )$ORVANTA_EXE\$" | wc -l; }
 windows() { xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null | wc -l; }
