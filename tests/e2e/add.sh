@@ -34,8 +34,16 @@ client_origin
 # Positions on the add page: the scan button in the upper group, "Обзор..."
 # and "Добавить" in the lower group, which starts 65 pixels down.
 click_scan() { click_page 84 36; }
-click_browse() { click_page 333 109; sleep 1; }
 click_add() { click_page 333 149; }
+# "Обзор...": the folder dialog, a window of the program's own, comes up
+# and is drawn before anything is done in it.
+click_browse() {
+  click_page 333 109
+  wait_until "\"Обзор...\" opened no folder dialog" second_window_shown
+  wait_until "the folder dialog's picture did not settle" picture_settled
+}
+# Whether the list file has a section of that name.
+listed() { [ -f "$list" ] && grep -qF "[$1]" "$list"; }
 # A message box of one line stands centred on the desktop, its OK button at
 # the middle of its bottom: click it, as a person would.
 close_box() { xdotool mousemove 400 327 click 1; sleep 0.5; }
@@ -60,6 +68,7 @@ shot add-1-page
 # G:\Half-Life\maps holds no liblist.gam.
 click_browse
 pick_in_game_folder 2
+wait_until "the folder dialog's picture did not settle" picture_settled
 shot add-2-maps-picked
 key Return
 # The refusal: the program's error box, "Ошибка", its text the missing
@@ -78,24 +87,31 @@ wait_until "the error box did not close" eval '[ -z "$(error_box)" ]'
 click_browse
 pick_in_game_folder 1
 key Return
+# The dialog has gone once Enter has been handled; the page then shows the
+# pick, before any later click is handled.
+wait_until "Enter left the folder dialog open" eval '! second_window_shown'
+wait_until "the page's picture did not settle after the pick" picture_settled
 shot add-4-examplemod-shown
 [ -e "$list" ] && fail "picking alone wrote the list file"
 click_add
+wait_until "the modification was not added" listed "Example Mod"
 shot add-5-added
-grep -q '^\[Example Mod\]' "$list" || fail "the modification was not added"
 grep -q '^modpath=examplemod' "$list" || fail "its folder was not stored"
 grep -q '^modversion=1.0' "$list" || fail "its version was not stored"
 grep -qF 'modicon=G:\Half-Life\examplemod\game.ico' "$list" || fail "its icon was not stored"
-# A second press finds it in the list.
+# A second press finds it in the list and adds nothing; the scan passes
+# over what is listed and over maps, and adds othermod. Its summary box
+# comes once the press before it has been handled: two sections in all
+# then show that neither added one twice.
 click_add
-[ "$(grep -c '^\[' "$list")" = 1 ] || fail "the second press added it again"
-
-# The scan passes over what is listed and over maps, and adds othermod.
 click_scan
+wait_until "the scan showed no summary" second_window_shown
+wait_until "the summary's picture did not settle" picture_settled
 shot add-6-scan-summary
 close_box
-grep -q '^\[Other Mod\]' "$list" || fail "the scan did not add the other modification"
-[ "$(grep -c '^\[' "$list")" = 2 ] || fail "the scan added $(grep -c '^\[' "$list") sections in all"
+wait_until "the summary did not close" eval '! second_window_shown'
+listed "Other Mod" || fail "the scan did not add the other modification"
+[ "$(grep -c '^\[' "$list")" = 2 ] || fail "the second press and the scan left $(grep -c '^\[' "$list") sections in all, not 2"
 
 click_tab 0 # "Запуск": both entries are in its list
 click_page 192 42 # the list's arrow

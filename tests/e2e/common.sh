@@ -110,13 +110,13 @@ make_prefix() {
 # unless DESKTOP_W and DESKTOP_H say otherwise.
 DESKTOP_W=${DESKTOP_W:-800}
 DESKTOP_H=${DESKTOP_H:-600}
-# The start command runs in the background; its output goes to a log of the
-# script's own, and a failure tells it, with the command's exit status when
-# it has ended.
+# The start command runs in the background; its output, with Wine's own
+# error messages, goes to a log of the script's own, and a failure tells it,
+# with the command's exit status when it has ended.
 START_LOG=$WORK/start-$(basename "$0" .sh).log
 : >"$START_LOG"
 start_in_desktop() {
-  "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >>"$START_LOG" 2>&1 &
+  WINEDEBUG=err+all "$WINE" explorer /desktop=Orvanta,${DESKTOP_W}x$DESKTOP_H "$1" >>"$START_LOG" 2>&1 &
   START_PID=$!
 }
 start_orvanta() {
