@@ -34,14 +34,15 @@ shot startup-1-both-ticked
 click_page 253 164 # "Сохранить"
 wait_line "$ini" "Autorun=1"
 has "$ini" "Hide=1" || fail "the save did not store the start-minimised box"
-# The Run value holds the program's own path, in quotes.
-value=$(run_value)
-echo "e2e: Run value: $value"
+# The Run value holds the program's own path, in quotes. The save writes it
+# after the settings file.
 expected="\"$(winpath "$program/Orvanta.exe")\""
-case "${value,,}" in
-  *"${expected,,}") ;;
-  *) fail "the Run value is '$value', not the program's path" ;;
-esac
+run_value_expected() {
+  value=$(run_value)
+  case "${value,,}" in *"${expected,,}") ;; *) return 1 ;; esac
+}
+wait_until "the Run value is not the program's path" run_value_expected
+echo "e2e: Run value: $value"
 shot startup-2-saved
 key alt+F4
 wait_orvanta_end
