@@ -273,6 +273,11 @@ protected:
     PostMessageA(Form2->Timer1->Handle(), WM_TIMER, TTimer::kTimerId, 0);
     Pump();
   }
+  // For a case that counts its own ticks: the ticker's timer ticks by itself
+  // too, every 5 s, which a loaded run can take between two of the case's
+  // (seen: the strip a line ahead at the case's tick 87). Its interval is
+  // put out of reach before the terminal opens and starts it.
+  static void NoTicksOfItsOwn() { Form2->Timer1->SetInterval(USER_TIMER_MAXIMUM); }
 
   static bool Shown() { return IsWindowVisible(Form2->Handle()) != FALSE; }
 
@@ -453,6 +458,7 @@ TEST_F(TerminalTest, TheKeySequenceInTheMainWindow) {
 }
 
 TEST_F(TerminalTest, TheTickerShowsTheLinesInOrderAndWrapsAround) {
+  NoTicksOfItsOwn();
   OpenTerminal([&] {
     const TLines lines = Form2->ListBox1->Items();
     ASSERT_EQ(lines.size(), 47u);
@@ -530,6 +536,7 @@ TEST_F(TerminalTest, EnterIsTakenFromTheFieldAndOtherKeysAreLeftAlone) {
 }
 
 TEST_F(TerminalTest, ClosingAndReopening) {
+  NoTicksOfItsOwn();
   OpenTerminal([&] {
     Tick();
     Tick();
