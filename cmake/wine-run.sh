@@ -28,22 +28,11 @@ prepare() {
   # program, and the services with it, which the next program would start
   # again. Only for a prefix that exists: a server started before the prefix
   # is made would make it a 64-bit one.
-  #
-  # A new prefix is made first, with a server of the making's own; what the
-  # making leaves running (Wine's services, its menu builder) is ended, and
-  # the server with it, which writes the registry out as it ends. The
-  # settings below then go to the server that stays: a command started
-  # while a server that started by itself is shutting down (3 s after its
-  # last program) dies with it.
-  local made=
+  if [ -f "$prefix/system.reg" ]; then
+    wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
+  fi
   if [ ! -f "$prefix/system.reg" ]; then
     "$wine" wineboot -i >/dev/null 2>&1
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    made=yes
-  fi
-  wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
-  if [ -n "$made" ]; then
     # One virtual desktop for all windows: without a window manager, each
     # top-level X window takes Wine about 2 s to destroy.
     "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
