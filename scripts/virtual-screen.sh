@@ -60,4 +60,32 @@ begin_wine_tests() {
   WINEPREFIX=$1 wineserver -p >/dev/null 2>&1
   "$run" "$1"
   export ORVANTA_WINE_READY=$1
+  keep_desktop "$1"
+}
+
+# Keeps the prefix's desktop up from one test program to the next (see
+# scripts/desktop-keeper.c); the prefix's server, ended at the run's exit,
+# ends it. Waits until it is on the desktop.  keep_desktop PREFIX
+keep_desktop() {
+  local here build compiler keeper ready pid tries
+  here=$(dirname "${BASH_SOURCE[0]}")
+  build=$(dirname "$1")
+  compiler=x86_64-w64-mingw32-gcc
+  [ -z "${ORVANTA_WINE:-}" ] || compiler=i686-w64-mingw32-gcc # the 32-bit Wine
+  keeper=$build/desktop-keeper.exe
+  ready=$build/desktop-keeper.out
+  "$compiler" -O1 -Wall -Werror -o "$keeper" "$here/desktop-keeper.c" || return 1
+  rm -f "$ready"
+  "$here/../cmake/wine-run.sh" "$1" "$keeper" </dev/null >"$ready" 2>&1 &
+  pid=$!
+  for tries in $(seq 1 600); do
+    grep -q '^on the desktop' "$ready" 2>/dev/null && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "begin_wine_tests: the desktop keeper ended: $(cat "$ready")" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "begin_wine_tests: the desktop keeper was not on the desktop within a minute" >&2
+  return 1
 }
