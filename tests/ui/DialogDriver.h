@@ -57,13 +57,14 @@ inline std::vector<HWND> VisibleBoxes() {
 }
 
 // The program's next shown dialog window, found on a thread of its own
-// within 15 s and handed to the action once it has settled (or has not, in
-// 20 s more: the action then finds what is wrong). Leaving the scope stops the search.
+// within the limit (15 s unless said) and handed to the action once it has
+// settled (or has not, in 20 s more: the action then finds what is wrong).
+// Leaving the scope stops the search.
 class TDialogDriver {
 public:
-  explicit TDialogDriver(std::function<void(HWND)> action)
-      : thread_([this, action] {
-          for (int i = 0; i < 750 && !stop_; ++i) {
+  explicit TDialogDriver(std::function<void(HWND)> action, int limitMs = 15000)
+      : thread_([this, action, limitMs] {
+          for (int i = 0; i < limitMs / 20 && !stop_; ++i) {
             HWND dialog = FindWindowA("#32770", nullptr);
             DWORD process = 0;
             GetWindowThreadProcessId(dialog, &process);

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -68,36 +67,29 @@ protected:
   // from the dialog (CDM_GETFOLDERPATH), then the dialog cancelled.
   std::string StartFolder() {
     std::string seen;
-    std::atomic<bool> done{false}, opened{false};
-    std::thread driver([&] {
-      for (int i = 0; i < 7500 && !done; ++i) { // up to 150 s: the first open is slow under emulation
-        HWND dialog = FindWindowA("#32770", nullptr);
-        DWORD process = 0;
-        GetWindowThreadProcessId(dialog, &process);
-        if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {
-          WaitFor([dialog] { return DialogSettled(dialog); });
-          char path[MAX_PATH * 2] = {};
-          SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
-          seen = path;
-          opened = true;
-          PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-          return;
-        }
+    std::atomic<bool> opened{false};
+    // Up to 150 s: the first open is slow under emulation.
+    const int limitMs = 150000;
+    {
+      TDialogDriver driver(
+          [&](HWND dialog) {
+            char path[MAX_PATH * 2] = {};
+            SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+            seen = path;
+            opened = true;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+          },
+          limitMs);
+      // The click opens the modal dialog inside the message loop.
+      SetForegroundWindow(form->Handle());
+      const std::string why = RealInput::ClickOn(form->Button1->Handle());
+      EXPECT_EQ(why, "") << "the click on \"Обзор...\"";
+      for (int i = 0; why.empty() && i < limitMs / 20 && !opened; ++i) {
+        Application().ProcessMessages();
         Sleep(20);
       }
-    });
-    // The click opens the modal dialog inside the message loop.
-    SetForegroundWindow(form->Handle());
-    const std::string why = RealInput::ClickOn(form->Button1->Handle());
-    EXPECT_EQ(why, "") << "the click on \"Обзор...\"";
-    // Up to 150 s: the first open is slow under emulation.
-    for (int i = 0; why.empty() && i < 7500 && !opened; ++i) {
-      Application().ProcessMessages();
-      Sleep(20);
-    }
-    EXPECT_TRUE(opened) << "the dialog opened";
-    done = true;
-    driver.join();
+      EXPECT_TRUE(opened) << "the dialog opened";
+    } // the search ends before what it found is read
     Application().ProcessMessages();
     return seen;
   }
