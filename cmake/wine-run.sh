@@ -21,17 +21,17 @@ export LC_ALL=ru_RU.UTF-8                   # ANSI code page 1251, as on a Russi
 wine=${ORVANTA_WINE:-/usr/lib/wine/wine64} # cmake/wine32-run.sh: 32-bit Wine
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 
-prepare() {
-  exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
-  flock 9
-  # A server that stays: one that Wine starts itself ends with the last
-  # program, and the services with it, which the next program would start
-  # again. Only for a prefix that exists: a server started before the prefix
-  # is made would make it a 64-bit one.
-  if [ -f "$prefix/system.reg" ]; then
-    wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
-  fi
-  if [ ! -f "$prefix/system.reg" ]; then
+# The prefix is made aside and put in place whole, its settings written out
+# by its server's end: a making cut short (a run killed midway) must not
+# leave a prefix that looks made but lacks them (seen: a 200 % prefix at
+# 100 %, failing its layout tests in every later run of that build).
+make_prefix() {
+  local making=$prefix.making
+  (
+    export WINEPREFIX=$making
+    wineserver -k >/dev/null 2>&1 || true # of an earlier making cut short
+    wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$making"
     "$wine" wineboot -i >/dev/null 2>&1
     # One virtual desktop for all windows: without a window manager, each
     # top-level X window takes Wine about 2 s to destroy.
@@ -43,7 +43,24 @@ prepare() {
         /v LogPixels /t REG_DWORD /d "$ORVANTA_LOGPIXELS" /f >/dev/null 2>&1
       "$wine" wineboot -r >/dev/null 2>&1 # the new scale takes effect at the next start
     fi
-  fi
+    # What the making left running (Wine's services, its menu builder) is
+    # ended, and the server with it, which writes the registry out as it ends.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1
+  ) || return 1
+  [ -f "$making/system.reg" ] || { echo "wine-run: Wine made no prefix in $making" >&2; return 1; }
+  rm -rf "$prefix"
+  mv "$making" "$prefix"
+}
+
+prepare() {
+  exec 9>"$prefix.lock" # parallel test processes must not all boot the prefix
+  flock 9
+  [ -f "$prefix/system.reg" ] || make_prefix
+  # A server that stays: one that Wine starts itself ends with the last
+  # program, and the services with it, which the next program would start
+  # again.
+  wineserver -p30 >/dev/null 2>&1 || true # fails when a server is up already
   # Wine's background services, with their output going nowhere: started by a
   # test program, they would hold its output pipe open, and CTest would wait
   # for them (about 30 s a test).
