@@ -96,14 +96,32 @@ wine_command() {
   wait_server_gone
   "$WINE" "$@"
 }
-# Makes the prefix, then ends what the making left running (Wine's
-# services, its menu builder), which on a busy machine can keep the server
-# up for minutes; the prefix is whole once wineboot has returned, and the
-# server writes the registry out as it ends.
+# Makes the prefix (at the display scale DPI when one is given), then ends
+# what the making left running (Wine's services, its menu builder), which on
+# a busy machine can keep the server up for minutes; the server writes the
+# registry out as it ends. It is made aside and put in place whole: a making
+# cut short (a run killed midway) leaves no prefix that looks made but lacks
+# its scale.  make_prefix [DPI]
 make_prefix() {
+  local prefix=$WINEPREFIX
+  export WINEPREFIX=$prefix.making
+  wineserver -k >/dev/null 2>&1 || true # of an earlier making cut short
+  wait_server_gone
+  rm -rf "$WINEPREFIX"
   wine_command wineboot -i >/dev/null 2>&1
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${1:-}" ]; then
+    wine_command reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wine_command reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+      /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wine_command wineboot -r >/dev/null 2>&1 # the new scale takes effect at the next start
+    wineserver -k >/dev/null 2>&1 || true
+  fi
   wait_server_gone
+  [ -f "$WINEPREFIX/system.reg" ] || fail "Wine made no prefix in $WINEPREFIX"
+  rm -rf "$prefix"
+  mv "$WINEPREFIX" "$prefix"
+  export WINEPREFIX=$prefix
 }
 
 # The program in Wine's virtual desktop at the screen's top left: 800 x 600

@@ -25,13 +25,7 @@ for dpi in 96 144 192; do
   DESKTOP_W=$((800 * dpi / 96))
   DESKTOP_H=$((600 * dpi / 96))
   export WINEPREFIX=$WORK/wineprefix-$dpi
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    make_prefix
-    wine_command reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    wine_command reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
-      /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    wine_command wineboot -r >/dev/null 2>&1
-  fi
+  [ -f "$WINEPREFIX/system.reg" ] || make_prefix "$dpi"
   printf '[Settings]\r\nHLPath=%s\r\nHide=0\r\nAutorun=0\r\npage=3\r\n' "$(winpath "$game/hl.exe")" \
     >"$program/config.ini"
   printf '[Example Mod]\r\nmodpath=examplemod\r\nmodversion=1.0\r\nmodicon=%s\r\n' \
