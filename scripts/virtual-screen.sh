@@ -6,10 +6,18 @@
 # accepts connections, so nothing waits a fixed time or races another
 # screen started at the same moment.
 
+#
+# With VIRTUAL_SCREEN_LOG set, the server's own messages go to that file,
+# with a line for each program that connects to it or leaves (its process
+# id with it), for a failure to be looked into.
 start_virtual_screen() {
-  local size=${1:-1024x768} ready
+  local size=${1:-1024x768} ready log=/dev/null audit=()
+  if [ -n "${VIRTUAL_SCREEN_LOG:-}" ]; then
+    log=$VIRTUAL_SCREEN_LOG
+    audit=(-audit 2)
+  fi
   ready=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${audit[@]}" 3>"$ready" >"$log" 2>&1 &
   VIRTUAL_SCREEN_PID=$!
   local tries
   for tries in $(seq 1 300); do

@@ -42,6 +42,7 @@ fail() {
     echo "e2e: the last start command had ended, with exit status $status" >&2
   fi
   [ ! -s "$START_LOG" ] || tail -n 20 "$START_LOG" | sed 's/^/e2e: start: /' >&2
+  [ ! -s "${SCREEN_LOG:-}" ] || echo "e2e: the screen's log, with each program that connected: $SCREEN_LOG" >&2
   local pids
   pids=$(prefix_pids 'wine|\.exe' | paste -sd, -)
   if [ -n "$pids" ]; then
@@ -69,8 +70,9 @@ wait_until() {
 # A virtual screen of our own, always: on a shared one another program's
 # window could take the keys we type.
 source "$ROOT/scripts/virtual-screen.sh"
+SCREEN_LOG=$WORK/screen-$(basename "$0" .sh).log
 start_screen() {
-  start_virtual_screen "$@"
+  VIRTUAL_SCREEN_LOG=$SCREEN_LOG start_virtual_screen "$@"
   [ -f "$WINEPREFIX/system.reg" ] || make_prefix
 }
 
