@@ -5,7 +5,6 @@
 # The server picks a free display number itself and says which once it
 # accepts connections, so nothing waits a fixed time or races another
 # screen started at the same moment.
-
 #
 # With VIRTUAL_SCREEN_LOG set, the server's own messages go to that file,
 # with a line for each program that connects to it or leaves (its process
