@@ -72,27 +72,23 @@ begin_wine_tests() {
 
 # Keeps the prefix's desktop up from one test program to the next (see
 # scripts/desktop-keeper.c); the prefix's server, ended at the run's exit,
-# ends it. Waits until it is on the desktop.  keep_desktop PREFIX
+# ends it. Waits for its first line, which says it is on the desktop (or
+# for its output's end, when it ends first).  keep_desktop PREFIX
 keep_desktop() {
-  local here build compiler keeper ready pid tries
+  local here build compiler keeper said line=
   here=$(dirname "${BASH_SOURCE[0]}")
   build=$(dirname "$1")
   compiler=x86_64-w64-mingw32-gcc
   [ -z "${ORVANTA_WINE:-}" ] || compiler=i686-w64-mingw32-gcc # the 32-bit Wine
   keeper=$build/desktop-keeper.exe
-  ready=$build/desktop-keeper.out
+  said=$build/desktop-keeper.said
   "$compiler" -O1 -Wall -Werror -o "$keeper" "$here/desktop-keeper.c" || return 1
-  rm -f "$ready"
-  "$here/../cmake/wine-run.sh" "$1" "$keeper" </dev/null >"$ready" 2>&1 &
-  pid=$!
-  for tries in $(seq 1 600); do
-    grep -q '^on the desktop' "$ready" 2>/dev/null && return 0
-    if ! kill -0 "$pid" 2>/dev/null; then
-      echo "begin_wine_tests: the desktop keeper ended: $(cat "$ready")" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
-  echo "begin_wine_tests: the desktop keeper was not on the desktop within a minute" >&2
+  rm -f "$said"
+  mkfifo "$said" || return 1
+  "$here/../cmake/wine-run.sh" "$1" "$keeper" </dev/null >"$said" 2>/dev/null &
+  read -r -t 60 line <"$said"
+  rm -f "$said"
+  [[ $line == "on the desktop"* ]] && return 0
+  echo "begin_wine_tests: the desktop keeper ended, or said nothing for a minute: ${line:-(no output)}" >&2
   return 1
 }

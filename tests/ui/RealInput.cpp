@@ -209,10 +209,10 @@ bool HoldAt(HWND window, POINT screen, const std::function<bool()>& done) {
   });
 }
 
-bool PumpUntil(const std::function<bool()>& done) {
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
   const DWORD start = GetTickCount();
   while (!done()) {
-    if (GetTickCount() - start > 20000) return done();
+    if (GetTickCount() - start > limitMs) return done();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       // As the program's loop does: key preview, dialog keys, tabbing.

@@ -51,9 +51,9 @@ void Key(WORD key, std::initializer_list<WORD> held = {});
 // Presses and releases each key in turn, the modifier keys held throughout.
 void Keys(const std::string& keys, std::initializer_list<WORD> held = {});
 
-// Handles the thread's messages as the program's loop does until done() holds or about 20 s pass;
-// returns done().
-bool PumpUntil(const std::function<bool()>& done);
+// Handles the thread's messages as the program's loop does until done() holds or the limit (about
+// 20 s unless said) passes; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 20000);
 
 // Waits until done() holds or about 20 s pass, handling this thread's
 // messages when it has windows of its own to serve (window's thread is this

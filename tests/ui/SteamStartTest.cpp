@@ -84,11 +84,8 @@ protected:
       SetForegroundWindow(form->Handle());
       const std::string why = RealInput::ClickOn(form->Button1->Handle());
       EXPECT_EQ(why, "") << "the click on \"Обзор...\"";
-      for (int i = 0; why.empty() && i < limitMs / 20 && !opened; ++i) {
-        Application().ProcessMessages();
-        Sleep(20);
-      }
-      EXPECT_TRUE(opened) << "the dialog opened";
+      EXPECT_TRUE(why.empty() && RealInput::PumpUntil([&] { return opened.load(); }, limitMs))
+          << "the dialog opened";
     } // the search ends before what it found is read
     Application().ProcessMessages();
     return seen;
