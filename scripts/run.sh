@@ -34,10 +34,20 @@ log=$program/wine.log
 : >"$log"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Setting up Wine for the first time (this takes a minute)..."
-  "$wine" wineboot -i >>"$log" 2>&1 || true
-  # What the setting up left running ends, and its server with it.
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
+  # Set up aside and put in place whole, so that a setting up cut short
+  # leaves nothing that looks set up. What it left running ends, and its
+  # server with it, which writes the registry out as it ends.
+  making=$WINEPREFIX.making
+  rm -rf "$making"
+  WINEPREFIX=$making "$wine" wineboot -i >>"$log" 2>&1 || true
+  WINEPREFIX=$making wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$making wineserver -w >/dev/null 2>&1 || true
+  if [ ! -f "$making/system.reg" ]; then
+    echo "Wine could not be set up. Its output is in $log." >&2
+    exit 1
+  fi
+  rm -rf "$WINEPREFIX"
+  mv "$making" "$WINEPREFIX"
 fi
 # A server that stays until the end: one that Wine starts itself shuts down
 # 3 s after its last program, and a program whose start falls in that
