@@ -46,13 +46,13 @@ click_browse() {
 listed() { [ -f "$list" ] && grep -qF "[$1]" "$list"; }
 # A message box of one line stands centred on the desktop, its OK button at
 # the middle of its bottom: click it, as a person would.
-close_box() { xdotool mousemove 400 327 click 1; sleep 0.5; }
+close_box() { click_at 400 327; sleep 0.5; }
 
 # In the folder dialog (centred on the main window, itself centred on the
 # desktop): "Мой компьютер", expanded; its drives C:, G:, Z:; then down the
 # tree to the nth folder (1 first) of G:\Half-Life, and Enter for OK.
 pick_in_game_folder() {
-  xdotool mousemove 360 296 click 1
+  click_at 360 296
   sleep 0.5
   key Right Down Down   # (G:)
   key Right Right       # expanded, to its first folder: Half-Life
@@ -62,7 +62,7 @@ pick_in_game_folder() {
 
 start_orvanta "$program/Orvanta.exe"
 # A first click on the title bar, as a person would, brings the focus.
-xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
+click_at $((CLIENT_X + 150)) $((CLIENT_Y - 12))
 shot add-1-page
 
 # G:\Half-Life\maps holds no liblist.gam.

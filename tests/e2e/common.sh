@@ -191,7 +191,30 @@ client_origin() {
   CLIENT_Y=$(( (600 - 211) / 2 + 10 ))
 }
 
-click_client() { xdotool mousemove $((CLIENT_X + $1)) $((CLIENT_Y + $2)) click 1; sleep 0.4; }
+# A click of a person's at a point of the screen: click_at X Y [BUTTON].
+# Two clicks on one spot within the double-click time (Wine's 500 ms) are one
+# double click to Windows, which on a title bar's button does nothing. Wine
+# keeps the last click of each program, so a click on another program's
+# window between the two (the tray's icon, say) does not part them: a fast
+# machine clicked the minimise button, the icon and the minimise button
+# again within 400 ms. So a click on the spot (4 pixels either way) of any
+# click of the last 600 ms waits until that one is 600 ms old, as a
+# person's second click would come.
+RECENT_CLICKS=() # "X Y MILLISECONDS" of each click
+click_at() {
+  local x=$1 y=$2 button=${3:-1} click now wait=0 kept=()
+  now=$(date +%s%3N)
+  for click in "${RECENT_CLICKS[@]}"; do
+    set -- $click
+    (( now - $3 < 600 )) || continue
+    kept+=("$click")
+    (( (x - $1) ** 2 > 16 || (y - $2) ** 2 > 16 || 600 - (now - $3) <= wait )) || wait=$((600 - (now - $3)))
+  done
+  (( wait == 0 )) || sleep "0.$(printf '%03d' "$wait")"
+  xdotool mousemove "$x" "$y" click "$button"
+  RECENT_CLICKS=("${kept[@]}" "$x $y $(date +%s%3N)")
+}
+click_client() { click_at $((CLIENT_X + $1)) $((CLIENT_Y + $2)); sleep 0.4; }
 # The colour of one screen pixel, as #RRGGBB.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
 # The X window Wine shows for the program's main window: a mapped one named

@@ -93,15 +93,15 @@ for dpi in 96 144 192; do
   # desktop's bottom right is photographed, and a click on its icon, where
   # the scale puts it, brings the window back.
   read -r x y w h < <(window_geometry "$(main_window)")
-  xdotool mousemove $((x + $(scaled 150))) $((y + $(scaled 11))) click 1
-  xdotool mousemove $((x + w - $(scaled 47))) $((y + $(scaled 11))) click 1
+  click_at $((x + $(scaled 150))) $((y + $(scaled 11)))
+  click_at $((x + w - $(scaled 47))) $((y + $(scaled 11)))
   wait_until "minimising at $percent % left the window on the screen" window_hidden
   wait_until "the tray's picture did not settle at $percent %" picture_settled
   shot "scale-$percent-5-tray"
-  xdotool mousemove $((DESKTOP_W - $(scaled 11))) $((DESKTOP_H - $(scaled 10))) click 1
+  click_at $((DESKTOP_W - $(scaled 11))) $((DESKTOP_H - $(scaled 10)))
   wait_until "a click on the tray icon at $percent % did not bring the window back" window_shown
   # A click on the title bar, as a person would, before the keys.
-  xdotool mousemove $((x + $(scaled 150))) $((y + $(scaled 11))) click 1
+  click_at $((x + $(scaled 150))) $((y + $(scaled 11)))
   key alt+F4
   wait_orvanta_end
   # The settings began with the information page; the end saves them with

@@ -26,7 +26,7 @@ client_origin
 
 start_orvanta "$program/Orvanta.exe"
 # A first click on the title bar, as a person would, brings the focus.
-xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
+click_at $((CLIENT_X + 150)) $((CLIENT_Y - 12))
 # The two boxes' squares (page 8,56 and 8,80, each 17 high), then "Сохранить".
 click_page 14 64 # "Запускаться свернутым"
 click_page 14 88 # "Стартовать вместе с Windows"
@@ -70,7 +70,7 @@ wait_until "the tray icon's picture did not settle" picture_settled
 window_hidden || fail "the start minimised mapped the main window"
 shot startup-3-tray-only
 # The icon is the program's: a click on it brings the window.
-xdotool mousemove 789 590 click 1
+click_at 789 590
 wait_until "a click on the tray icon did not bring the window" window_shown
 shot startup-4-from-tray
 key alt+F4

@@ -19,7 +19,7 @@ client_origin
 
 start_orvanta "$program/Orvanta.exe"
 # A first click on the title bar, as a person would, brings the focus.
-xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
+click_at $((CLIENT_X + 150)) $((CLIENT_Y - 12))
 shot terminal-1-main-window
 window_shown || fail "no main window at the start"
 terminal_hidden || fail "the terminal was up before the sequence"

@@ -17,26 +17,26 @@ client_origin
 # The title bar's minimise button, left of the close button.
 # Minimised, the program's own window is unmapped (waited for).
 minimise() {
-  xdotool mousemove $((CLIENT_X + 350)) $((CLIENT_Y - 12)) click 1
+  click_at $((CLIENT_X + 350)) $((CLIENT_Y - 12))
   wait_until "minimising left the window on the screen" window_hidden
 }
 
 start_orvanta "$program/Orvanta.exe"
 # A first click on the title bar, as a person would, brings the focus.
-xdotool mousemove $((CLIENT_X + 150)) $((CLIENT_Y - 12)) click 1
+click_at $((CLIENT_X + 150)) $((CLIENT_Y - 12))
 shot tray-1-window
 window_shown || fail "no window at the start"
 minimise
 shot tray-2-minimised-icon
 # The icon sits at the right end of the taskbar, at the desktop's bottom.
-xdotool mousemove 789 590 click 1
+click_at 789 590
 wait_until "a click on the icon did not bring the window back" window_shown
 shot tray-3-restored
 minimise
-xdotool mousemove 789 590 click 3
+click_at 789 590 3
 shot tray-4-menu
 # The menu opens above the icon: "Восстановить", then "Закрыть".
-xdotool mousemove 740 589 click 1
+click_at 740 589
 wait_orvanta_end
 has "$program/config.ini" "page=0" || fail "the settings were not saved at the end"
 echo "e2e: tray: passed"
