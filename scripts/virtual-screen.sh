@@ -6,6 +6,14 @@
 # accepts connections, so nothing waits a fixed time or races another
 # screen started at the same moment.
 #
+# The server does not reset when its last client leaves (-noreset), as a
+# desktop's does not: a reset refuses the connections that come while it
+# runs, and the scripts' looks at the screen (xdotool, import) are each the
+# only client for a moment before Wine's are. Seen: one Wine desktop start in
+# about 400 could not open the display (no driver for its windows, "Cannot
+# create window"), and a plain connection loop beside a client that came and
+# went failed 2 times in 466 with resets and 0 in 4,674 without.
+#
 # With VIRTUAL_SCREEN_LOG set, the server's own messages go to that file,
 # with a line for each program that connects to it or leaves (its process
 # id with it), for a failure to be looked into.
@@ -16,7 +24,7 @@ start_virtual_screen() {
     audit=(-audit 2)
   fi
   ready=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${audit[@]}" 3>"$ready" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "${audit[@]}" 3>"$ready" >"$log" 2>&1 &
   VIRTUAL_SCREEN_PID=$!
   local tries
   for tries in $(seq 1 300); do
