@@ -27,6 +27,21 @@ prefix_pids() {
   return 0
 }
 
+# Under qemu's emulation (the 32-bit Wine), a process that Wine forks to
+# start a program can hang before it starts it: it keeps the title of the
+# process it came from, with only qemu's two threads, the first waiting on a
+# lock for ever (seen: a second "services.exe" so, a start in a few hundred,
+# and Wine's services then never up: "Failed to start RpcSs service", no
+# window). Such a process is named when a failure lists the prefix's.
+stuck_forks() {
+  ps -o pid=,nlwp=,wchan:24=,args= -p "$1" | awk '
+    { pid = $1; threads = $2; wait = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); title = $0
+      seen[title]++; if (threads <= 2 && wait ~ /futex/ && title ~ /qemu-i386/) stuck[pid] = title }
+    END { for (pid in stuck) if (seen[stuck[pid]] > 1)
+            print "e2e: process " pid " has the title of another but has not started its program: " \
+                  "a fork under qemu that hangs before it runs what it was made for (README, 32-bit Wine)" }'
+}
+
 # A failure also leaves a picture of the screen as it was, and the prefix's
 # processes with what each was waiting in, for the log.
 fail() {
@@ -46,8 +61,9 @@ fail() {
   local pids
   pids=$(prefix_pids 'wine|\.exe' | paste -sd, -)
   if [ -n "$pids" ]; then
-    echo "e2e: the prefix's processes:" >&2
-    ps -o pid=,stat=,wchan:24=,etime=,args= -p "$pids" | sed 's/^/e2e:   /' >&2 || true
+    echo "e2e: the prefix's processes (id, parent, threads):" >&2
+    ps -o pid=,ppid=,nlwp=,stat=,wchan:24=,etime=,args= -p "$pids" | sed 's/^/e2e:   /' >&2 || true
+    stuck_forks "$pids" >&2
   else
     echo "e2e: no process of the prefix was running" >&2
   fi
