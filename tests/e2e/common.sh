@@ -114,12 +114,12 @@ wine_command() {
   wait_server_gone
   "$WINE" "$@"
 }
-# Makes the prefix (at the display scale DPI when one is given), then ends
-# what the making left running (Wine's services, its menu builder), which on
-# a busy machine can keep the server up for minutes; the server writes the
-# registry out as it ends. It is made aside and put in place whole: a making
-# cut short (a run killed midway) leaves no prefix that looks made but lacks
-# its scale.  make_prefix [DPI]
+# Makes the prefix (at the display scale DPI when one is given, with a caret
+# that does not blink), then ends what the making left running (Wine's
+# services, its menu builder), which on a busy machine can keep the server up
+# for minutes; the server writes the registry out as it ends. It is made
+# aside and put in place whole: a making cut short (a run killed midway)
+# leaves no prefix that looks made but lacks its scale.  make_prefix [DPI]
 make_prefix() {
   local prefix=$WINEPREFIX
   export WINEPREFIX=$prefix.making
@@ -128,6 +128,11 @@ make_prefix() {
   rm -rf "$WINEPREFIX"
   wine_command wineboot -i >/dev/null 2>&1
   wineserver -k >/dev/null 2>&1 || true
+  # The caret does not blink: a page with the focus in a text box would
+  # otherwise never look settled to picture_settled once two looks at the
+  # screen take half a blink apart (seen: a loaded run at 150 %, whose look
+  # at the larger desktop took over 0.25 s).
+  wine_command reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /t REG_SZ /d -1 /f >/dev/null 2>&1
   if [ -n "${1:-}" ]; then
     wine_command reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
     wine_command reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
