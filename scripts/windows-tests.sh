@@ -23,7 +23,10 @@ mkdir -p "$(dirname "$flaky_log")"
 touch "$flaky_log"
 
 rm -rf "$build/test-results"
-ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$build/ctest.log"
+# A failed test's own output goes to the log: the later looks at the test
+# list (ctest -N) write LastTest.log anew, and with it what the test said
+# (seen: a catalogue case that failed in 0.01 s and left nothing to say why).
+ctest --preset "$preset" -j "$jobs" --output-on-failure 2>&1 | tee "$build/ctest.log"
 status=${PIPESTATUS[0]}
 
 # The order each whole program's cases ran in: replay one with
