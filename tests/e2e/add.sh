@@ -46,7 +46,8 @@ click_browse() {
 listed() { [ -f "$list" ] && grep -qF "[$1]" "$list"; }
 # A message box of one line stands centred on the desktop, its OK button at
 # the middle of its bottom: click it, as a person would.
-close_box() { click_at 400 327; sleep 0.5; }
+# Each use waits for the box to go.
+close_box() { click_at 400 327; }
 
 # In the folder dialog (centred on the main window, itself centred on the
 # desktop): "Мой компьютер", expanded; its drives C:, G:, Z:; then down the

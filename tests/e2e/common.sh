@@ -235,7 +235,12 @@ click_at() {
   xdotool mousemove "$x" "$y" click "$button"
   RECENT_CLICKS=("${kept[@]}" "$x $y $(date +%s%3N)")
 }
-click_client() { click_at $((CLIENT_X + $1)) $((CLIENT_Y + $2)); sleep 0.4; }
+# A click in the client area, then a wait until the window's picture has
+# settled: the click has been handled and drawn.
+click_client() {
+  click_at $((CLIENT_X + $1)) $((CLIENT_Y + $2))
+  wait_until "the window's picture did not settle after a click at $1,$2" picture_settled
+}
 # The colour of one screen pixel, as #RRGGBB.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1; }
 # The X window Wine shows for the program's main window: a mapped one named
