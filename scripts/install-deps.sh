@@ -8,7 +8,7 @@
 # wants to upgrade about 100 amd64 packages for it. 64-bit Wine runs the
 # x86_64 test build; scripts/install-wine32.sh sets up a 32-bit Wine of its
 # own under qemu for the i686 release build (gcc-i686-linux-gnu builds its
-# small i386 helper library).
+# small i386 helper library, patchelf points its loader at its own libraries).
 set -euo pipefail
 
 packages=(
@@ -19,6 +19,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   locales
   gcc-i686-linux-gnu libc6-dev-i386-cross libz-mingw-w64
+  patchelf # points the 32-bit Wine loader at its own dynamic loader
 )
 
 missing=()

@@ -15,8 +15,9 @@
 #            65,000 mmap calls and fails at random.
 #   root/    wine32:i386 and libwine:i386 at the system wine64's version, and
 #            the i386 libraries they need, unpacked (not installed: with apt,
-#            wine32:i386 wants to upgrade about 100 amd64 packages). qemu
-#            finds them through QEMU_LD_PREFIX.
+#            wine32:i386 wants to upgrade about 100 amd64 packages). The
+#            Wine loader names root/'s dynamic loader as its own, and
+#            scripts/wine32.sh gives root/'s library folders to it.
 #   lib/     qemu-trapno.so, built here from scripts/qemu-trapno.c with the
 #            i686 cross compiler: qemu before 11.2 gives 32-bit programs -1
 #            as the trap number of a fault, and Wine would take every page
@@ -135,6 +136,21 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$wine_version" ]; then
   say "$(ls "$root/usr/lib/i386-linux-gnu" | wc -l) i386 library entries unpacked"
 fi
 
+# The Wine loader's dynamic loader: root/'s, named by its full path, so
+# that qemu needs no folder to look in first (QEMU_LD_PREFIX). With one,
+# qemu looks up every absolute path a program opens under a lock of its own
+# that a fork does not release: a thread forked while another thread of its
+# process was in a lookup waits on that lock forever, before it starts what
+# it was forked for (seen: about one 32-bit Wine start in 600 hung so, a
+# second services.exe that never started its service).
+loader=$root/usr/lib/wine/wine
+interp=$root/lib/ld-linux.so.2
+[ -e "$interp" ] || fail "the i386 dynamic loader is not in $root/lib"
+if [ "$(patchelf --print-interpreter "$loader")" != "$interp" ]; then
+  patchelf --set-interpreter "$interp" "$loader" || fail "cannot set the dynamic loader of $loader"
+  say "the 32-bit Wine loader now starts with $interp"
+fi
+
 # The trap-number fix, rebuilt when its source changes. Preloaded through
 # '$home/$LIB/qemu-trapno.so', so the 64-bit programs 32-bit Wine starts
 # (its wineserver, /bin/sh) load an empty library of their own instead of
@@ -178,5 +194,5 @@ grep -qx enabled "$entry" || echo 1 >"$entry"
 grep -qx enabled "$bm/status" || echo 1 >"$bm/status"
 
 # The proof: a 32-bit program of the unpacked root runs.
-QEMU_LD_PREFIX=$root "$root/usr/lib/wine/wine" --version >/dev/null 2>&1 ||
+LD_LIBRARY_PATH=$root/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu "$loader" --version >/dev/null 2>&1 ||
   fail "the 32-bit Wine loader does not start under $qemu"
