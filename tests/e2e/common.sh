@@ -28,11 +28,13 @@ prefix_pids() {
 }
 
 # Under qemu's emulation (the 32-bit Wine), a process that Wine forks to
-# start a program can hang before it starts it: it keeps the title of the
+# start a program could hang before it started it: it kept the title of the
 # process it came from, with only qemu's two threads, the first waiting on a
 # lock for ever (seen: a second "services.exe" so, a start in a few hundred,
 # and Wine's services then never up: "Failed to start RpcSs service", no
-# window). Such a process is named when a failure lists the prefix's.
+# window). The cause, qemu's path lookups under QEMU_LD_PREFIX, is gone
+# (scripts/install-wine32.sh); should such a process come again, a failure
+# that lists the prefix's names it.
 stuck_forks() {
   ps -o pid=,nlwp=,wchan:24=,args= -p "$1" | awk '
     { pid = $1; threads = $2; wait = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); title = $0
