@@ -137,10 +137,12 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$wine_version" ]; then
 fi
 
 # The Wine loader's dynamic loader: root/'s, named by its full path, so
-# that qemu needs no folder to look in first (QEMU_LD_PREFIX). With one,
-# qemu looks up every absolute path a program opens under a lock of its own
-# that a fork does not release: a thread forked while another thread of its
-# process was in a lookup waits on that lock forever, before it starts what
+# that qemu can run with its own path lookups off (QEMU_LD_PREFIX=/, in
+# scripts/wine32.sh). With them on (any other prefix, and its default
+# /usr/gnemul/qemu-i386 when none is given), qemu looks up every absolute
+# path a program opens in that folder first, under a lock of its own that a
+# fork does not release: a process forked while another thread of its
+# parent was in a lookup waits on that lock for ever, before it starts what
 # it was forked for (seen: about one 32-bit Wine start in 600 hung so, a
 # second services.exe that never started its service).
 loader=$root/usr/lib/wine/wine
@@ -194,5 +196,5 @@ grep -qx enabled "$entry" || echo 1 >"$entry"
 grep -qx enabled "$bm/status" || echo 1 >"$bm/status"
 
 # The proof: a 32-bit program of the unpacked root runs.
-LD_LIBRARY_PATH=$root/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu "$loader" --version >/dev/null 2>&1 ||
+QEMU_LD_PREFIX=/ LD_LIBRARY_PATH=$root/lib/i386-linux-gnu:$root/usr/lib/i386-linux-gnu "$loader" --version >/dev/null 2>&1 ||
   fail "the 32-bit Wine loader does not start under $qemu"
