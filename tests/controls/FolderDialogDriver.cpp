@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -152,6 +153,32 @@ std::string ClickInto(HWND tree) {
   return why.empty() ? why : "the click beside " + Quoted(tree, item) + ": " + why;
 }
 
+// What a click that had no effect met, for the failure's message: where the
+// pointer is, what lies under the button's middle, the button's own state,
+// and which windows hold the mouse, the focus and the front.
+std::string AfterTheClick(HWND dialog, HWND button) {
+  const auto name = [](HWND window) {
+    if (!window) return std::string("none");
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    char handle[32];
+    wsprintfA(handle, "%p", static_cast<void*>(window));
+    return std::string(className) + " " + handle;
+  };
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui);
+  const LRESULT state = SendMessageA(button, BM_GETSTATE, 0, 0);
+  char text[64];
+  wsprintfA(text, "state 0x%lx", static_cast<unsigned long>(state));
+  return " (the pointer at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + "; under the button " +
+         name(button) + ": " + name(WindowFromPoint(RealInput::CentreOf(button))) + "; the button's " + text +
+         "; the mouse held by " + name(gui.hwndCapture) + "; the focus on " + name(gui.hwndFocus) + "; in front " +
+         name(GetForegroundWindow()) + ")";
+}
+
 } // namespace
 
 HWND FindFolderDialog() {
@@ -224,12 +251,13 @@ void TFolderDialogDriver::Drive() {
     std::string why = confirm_ ? Walk(tree) : "";
     const char* button = confirm_ ? "OK" : "Cancel";
     answered_ = true;
+    const HWND target = GetDlgItem(dialog, confirm_ ? IDOK : IDCANCEL);
     if (why.empty()) {
-      why = RealInput::ClickOn(GetDlgItem(dialog, confirm_ ? IDOK : IDCANCEL));
+      why = RealInput::ClickOn(target);
       if (!why.empty()) why = std::string("the click on ") + button + ": " + why;
     }
     if (why.empty() && !RealInput::WaitFor(dialog, [&] { return !IsWindow(dialog); }))
-      why = std::string("the dialog stayed open after the click on ") + button;
+      why = std::string("the dialog stayed open after the click on ") + button + AfterTheClick(dialog, target);
     if (!why.empty()) {
       Fail(why);
       // Closed all the same, so that the program's call returns; the case
