@@ -157,26 +157,17 @@ std::string ClickInto(HWND tree) {
 // pointer is, what lies under the button's middle, the button's own state,
 // and which windows hold the mouse, the focus and the front.
 std::string AfterTheClick(HWND dialog, HWND button) {
-  const auto name = [](HWND window) {
-    if (!window) return std::string("none");
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    char handle[32];
-    wsprintfA(handle, "%p", static_cast<void*>(window));
-    return std::string(className) + " " + handle;
-  };
+  using RealInput::Describe;
   POINT cursor{};
   GetCursorPos(&cursor);
   GUITHREADINFO gui{};
   gui.cbSize = sizeof gui;
   GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui);
   const LRESULT state = SendMessageA(button, BM_GETSTATE, 0, 0);
-  char text[64];
-  wsprintfA(text, "state 0x%lx", static_cast<unsigned long>(state));
   return " (the pointer at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + "; under the button " +
-         name(button) + ": " + name(WindowFromPoint(RealInput::CentreOf(button))) + "; the button's " + text +
-         "; the mouse held by " + name(gui.hwndCapture) + "; the focus on " + name(gui.hwndFocus) + "; in front " +
-         name(GetForegroundWindow()) + ")";
+         Describe(button) + ": " + Describe(WindowFromPoint(RealInput::CentreOf(button))) + "; the button's state " +
+         std::to_string(state) + "; the mouse held by " + Describe(gui.hwndCapture) + "; the focus on " +
+         Describe(gui.hwndFocus) + "; in front " + Describe(GetForegroundWindow()) + ")";
 }
 
 } // namespace

@@ -63,8 +63,6 @@ POINT CentreOf(HWND window) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-namespace {
-
 std::string Describe(HWND window) {
   if (!window) return "no window";
   char className[64] = {}, text[64] = {};
@@ -74,6 +72,8 @@ std::string Describe(HWND window) {
   wsprintfA(handle, "%p", static_cast<void*>(window));
   return std::string(className) + " \"" + text + "\" (" + handle + ")";
 }
+
+namespace {
 
 // A menu, a drop-down list, or the shell's taskbar with its tray: windows
 // that take clicks without ever being the foreground window.

@@ -25,6 +25,8 @@ INPUT MouseInput(DWORD flags, POINT screen = {});
 void MoveTo(POINT screen);
 // The middle of a window, on the screen.
 POINT CentreOf(HWND window);
+// A window for a failure's message: its class, its text and its handle.
+std::string Describe(HWND window);
 
 // What keeps a click at a point of the screen from reaching target now;
 // empty when nothing does. A menu, a drop-down list or the taskbar needs not
