@@ -72,4 +72,19 @@ prepare() {
 mkdir -p "$prefix"
 [ "${ORVANTA_WINE_READY:-}" = "$prefix" ] || prepare
 [ $# -gt 0 ] || exit 0
-exec "$wine" "$@"
+
+# Wine runs as this shell's child rather than in its place, so that a start
+# that fails before the program says anything still says how it ended (seen:
+# a catalogue case failing in 0.01 s with no output at all, about one fresh
+# run in five). The child dies with this shell: a test's timeout kills only
+# the process CTest started.
+started=$EPOCHREALTIME
+setpriv --pdeathsig KILL -- "$wine" "$@"
+status=$?
+if [ "$status" -ne 0 ]; then
+  ended=$EPOCHREALTIME
+  how="status $status"
+  [ "$status" -le 128 ] || how="$how (signal $(kill -l $((status - 128)) 2>/dev/null))"
+  echo "wine-run: $1 ended with $how after $(((${ended//[.,]/} - ${started//[.,]/}) / 1000)) ms" >&2
+fi
+exit "$status"
