@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -170,6 +171,90 @@ std::string AfterTheClick(HWND dialog, HWND button) {
          Describe(gui.hwndFocus) + "; in front " + Describe(GetForegroundWindow()) + ")";
 }
 
+// The mouse messages that the dialog's thread takes from its queue while a
+// click on one of its buttons is awaited, for a click that had no effect:
+// whether its press and release came, to which window and where. The hook
+// runs on the dialog's thread; more than one driver may watch at once.
+class TMouseLog {
+public:
+  explicit TMouseLog(HWND dialog) : thread_(GetWindowThreadProcessId(dialog, nullptr)) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    Logs().push_back(this);
+    hook_ = SetWindowsHookExA(WH_GETMESSAGE, Take, nullptr, thread_);
+  }
+  ~TMouseLog() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    std::lock_guard<std::mutex> lock(Mutex());
+    Logs().erase(std::find(Logs().begin(), Logs().end(), this));
+  }
+  TMouseLog(const TMouseLog&) = delete;
+  TMouseLog& operator=(const TMouseLog&) = delete;
+
+  std::string Said() const {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (!hook_) return "; no hook on the dialog's thread";
+    std::string said = "; the dialog's thread took " + std::to_string(taken_) + " mouse message(s)";
+    if (!seen_.empty()) said += ", the last:";
+    for (const std::string& one : seen_) said += " " + one;
+    return said;
+  }
+
+private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::vector<TMouseLog*>& Logs() {
+    static std::vector<TMouseLog*> logs;
+    return logs;
+  }
+
+  static std::string Name(UINT message) {
+    switch (message) {
+    case WM_MOUSEMOVE: return "move";
+    case WM_LBUTTONDOWN: return "down";
+    case WM_LBUTTONUP: return "up";
+    case WM_LBUTTONDBLCLK: return "double";
+    case WM_RBUTTONDOWN: return "right-down";
+    case WM_RBUTTONUP: return "right-up";
+    case WM_NCMOUSEMOVE: return "nc-move";
+    case WM_NCLBUTTONDOWN: return "nc-down";
+    case WM_NCLBUTTONUP: return "nc-up";
+    case WM_NCLBUTTONDBLCLK: return "nc-double";
+    default: {
+      char hex[16];
+      wsprintfA(hex, "0x%x", message);
+      return hex;
+    }
+    }
+  }
+
+  static LRESULT CALLBACK Take(int code, WPARAM removed, LPARAM data) {
+    const MSG& message = *reinterpret_cast<const MSG*>(data);
+    const bool mouse = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+                       (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCMBUTTONDBLCLK);
+    if (code == HC_ACTION && removed == PM_REMOVE && mouse) {
+      char className[32] = {};
+      GetClassNameA(message.hwnd, className, sizeof className);
+      const std::string one = Name(message.message) + "@" + std::to_string(message.pt.x) + "," +
+                              std::to_string(message.pt.y) + "->" + className;
+      std::lock_guard<std::mutex> lock(Mutex());
+      for (TMouseLog* log : Logs()) {
+        if (log->thread_ != GetCurrentThreadId()) continue;
+        ++log->taken_;
+        log->seen_.push_back(one);
+        if (log->seen_.size() > 12) log->seen_.erase(log->seen_.begin());
+      }
+    }
+    return CallNextHookEx(nullptr, code, removed, data);
+  }
+
+  const DWORD thread_;
+  HHOOK hook_ = nullptr;
+  int taken_ = 0;
+  std::vector<std::string> seen_;
+};
+
 } // namespace
 
 HWND FindFolderDialog() {
@@ -243,12 +328,13 @@ void TFolderDialogDriver::Drive() {
     const char* button = confirm_ ? "OK" : "Cancel";
     answered_ = true;
     const HWND target = GetDlgItem(dialog, confirm_ ? IDOK : IDCANCEL);
+    const TMouseLog mice(dialog);
     if (why.empty()) {
       why = RealInput::ClickOn(target);
       if (!why.empty()) why = std::string("the click on ") + button + ": " + why;
     }
     if (why.empty() && !RealInput::WaitFor(dialog, [&] { return !IsWindow(dialog); }))
-      why = std::string("the dialog stayed open after the click on ") + button + AfterTheClick(dialog, target);
+      why = std::string("the dialog stayed open after the click on ") + button + AfterTheClick(dialog, target) + mice.Said();
     if (!why.empty()) {
       Fail(why);
       // Closed all the same, so that the program's call returns; the case
