@@ -325,10 +325,12 @@ TEST_F(FocusTest, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
   form->Button3->SetFocus();
   const POINT minimise = UserInput::FramePart(form->Handle(), HTMINBUTTON);
   ASSERT_GE(minimise.x, 0) << "no minimise button on the title bar";
+  const size_t iconsBefore = RealInput::TrayIconCount();
   ASSERT_EQ(UserInput::ClickOn(form->Handle(), minimise), "");
   ASSERT_TRUE(WaitUntil([&] { return form->InTray() && !IsWindowVisible(form->Handle()); }));
   POINT icon{-1, -1};
-  ASSERT_TRUE(WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; })) << "no tray shown";
+  ASSERT_TRUE(WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }))
+      << "the tray shows no new icon (" << RealInput::TrayIconsShown() << ")";
   ASSERT_EQ(RealInput::ClickOn(FindWindowA("Shell_TrayWnd", nullptr), icon), "");
   ASSERT_TRUE(
       WaitUntil([&] { return IsWindowVisible(form->Handle()) && GetForegroundWindow() == form->Handle(); }));

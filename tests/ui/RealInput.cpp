@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace RealInput {
@@ -242,13 +243,84 @@ void Type(const std::string& text) {
 }
 
 
-POINT TrayIconPoint() {
-  const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-  RECT r{};
-  if (!tray || !IsWindowVisible(tray) || !GetWindowRect(tray, &r) || r.right <= r.left) return {-1, -1};
-  // Each icon takes the small icon size and a border of 2 pixels round it.
-  const int width = GetSystemMetrics(SM_CXSMICON) + 4;
-  return {r.right - width / 2 - 1, (r.top + r.bottom) / 2};
+namespace {
+
+constexpr int kTrayPlaces = 8;
+
+// Where the tray's places are on the screen: its window, and the size of
+// each place (the small icon size and a border of 2 pixels round it).
+struct TTrayPlaces {
+  HWND window = FindWindowA("Shell_TrayWnd", nullptr);
+  RECT tray{};
+  int width = 0, height = 0, top = 0;
+  bool shown = false;
+
+  TTrayPlaces() {
+    width = GetSystemMetrics(SM_CXSMICON) + 4;
+    height = GetSystemMetrics(SM_CYSMICON) + 4;
+    shown = window && IsWindowVisible(window) && GetWindowRect(window, &tray) && tray.right - tray.left >= width * kTrayPlaces;
+    top = tray.top + (tray.bottom - tray.top - height) / 2;
+  }
+  // The place's left edge, the first place the rightmost.
+  int Left(int place) const { return tray.right - width * (place + 1); }
+};
+
+} // namespace
+
+std::string TrayIconsShown() {
+  const TTrayPlaces places;
+  if (!places.shown) return {};
+  // Whatever the tray has still to draw (an icon added or taken away), drawn
+  // now: the call returns once it has been.
+  UpdateWindow(places.window);
+  // The places' picture, taken from the screen at once.
+  const int width = places.width * kTrayPlaces, height = places.height;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height; // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::string shown;
+  if (memory && picture && bits) {
+    const HGDIOBJ old = SelectObject(memory, picture);
+    if (BitBlt(memory, 0, 0, width, height, screen, places.Left(kTrayPlaces - 1), places.top, SRCCOPY)) {
+      GdiFlush();
+      const auto* pixel = static_cast<const DWORD*>(bits);
+      for (int place = 0; place < kTrayPlaces; ++place) {
+        const int left = width - places.width * (place + 1);
+        const DWORD corner = pixel[left];
+        bool icon = false;
+        for (int y = 2; y < height - 2 && !icon; ++y)
+          for (int x = left + 2; x < left + places.width - 2 && !icon; ++x) icon = pixel[y * width + x] != corner;
+        shown += icon ? '1' : '0';
+      }
+    }
+    SelectObject(memory, old);
+  }
+  if (picture) DeleteObject(picture);
+  if (memory) DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shown;
+}
+
+size_t TrayIconCount() {
+  const std::string shown = TrayIconsShown();
+  return static_cast<size_t>(std::count(shown.begin(), shown.end(), '1'));
+}
+
+POINT TrayIconPoint(size_t before) {
+  const std::string shown = TrayIconsShown();
+  const size_t newest = shown.find_last_of('1');
+  if (newest == std::string::npos || static_cast<size_t>(std::count(shown.begin(), shown.end(), '1')) <= before)
+    return {-1, -1};
+  const TTrayPlaces places;
+  return {places.Left(static_cast<int>(newest)) + places.width / 2, places.top + places.height / 2};
 }
 
 } // namespace RealInput

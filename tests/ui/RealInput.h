@@ -75,10 +75,23 @@ bool HoldAt(HWND window, POINT screen, const std::function<bool()>& done);
 void Type(const std::string& text);
 
 
-// The middle of the first icon in the tray of Wine's taskbar (the window of
-// class Shell_TrayWnd, which draws its icons itself from its right end,
-// the first shown the rightmost), on the screen; {-1, -1} while the tray is
-// not shown. The tray of the tests' desktop holds no icon but ours.
-POINT TrayIconPoint();
+// The tray of Wine's taskbar (the window of class Shell_TrayWnd) draws its
+// icons itself, each in a place of its own from its right end leftwards, in
+// the order they came: the newest is the leftmost.
+//
+// Which places show an icon, as a person sees them, from the right end: one
+// character a place, '1' for an icon and '0' for an empty place, for the 8
+// rightmost places (an icon is drawn 2 pixels inside its place, whose corner
+// so shows the tray's own colour); empty while the tray is not shown.
+std::string TrayIconsShown();
+
+// How many icons the tray shows.
+size_t TrayIconCount();
+
+// The middle of the newest icon on the screen, once the tray shows more than
+// `before` icons (as many as it showed before the program put its own
+// there); {-1, -1} until then. A person goes to the icon they saw come, not
+// to one that was there already.
+POINT TrayIconPoint(size_t before);
 
 } // namespace RealInput

@@ -124,6 +124,7 @@ std::string WindowAt(POINT screen) {
 class TrayTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    iconsBefore = RealInput::TrayIconCount();
     Application().SetExeName(folder / "Orvanta.exe");
     Application().SetTitle("Orvanta");
     Application().SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
@@ -160,8 +161,8 @@ protected:
   // button's release (for the right button, once its menu has closed).
   void ClickIcon(DWORD down, UINT release) {
     POINT icon{-1, -1};
-    ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }))
-        << "the taskbar shows no tray";
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }))
+        << "the tray shows no new icon (" << RealInput::TrayIconsShown() << ")";
     ASSERT_EQ(RealInput::ClickOn(FindWindowA("Shell_TrayWnd", nullptr), icon, 1, down), "");
     ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(release); }))
         << "the icon never reported the click";
@@ -182,6 +183,7 @@ protected:
   TTempFolder folder;
   TForm1* form = nullptr;
   std::unique_ptr<TTrayReports> reports;
+  size_t iconsBefore = 0; // the icons of others that the tray shows
 };
 
 TEST_F(TrayTest, MinimisingHidesTheWindowAndAddsOneIcon) {
@@ -197,18 +199,20 @@ TEST_F(TrayTest, OtherMouseMessagesOverTheIconDoNothing) {
   Minimise();
   RealInput::MoveTo({300, 300});
   POINT icon{-1, -1};
-  ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint()).x >= 0; }));
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }));
+  const std::string shown = RealInput::TrayIconsShown();
   RealInput::MoveTo(icon);
   if (!RealInput::HoldAt(form->Handle(), icon, [&] { return reports->Handled(WM_MOUSEMOVE); })) {
     // The case fails; a second pass only tells what was at the point the
     // first time: an icon the tray had kept of a program that has ended goes
-    // when the pointer comes over it, and ours takes its place.
-    const std::string where = CursorAt(), under = WindowAt(icon);
+    // when the pointer comes over it.
+    const std::string where = CursorAt(), under = WindowAt(icon), after = RealInput::TrayIconsShown();
     RealInput::MoveTo({300, 300});
     RealInput::MoveTo(icon);
     const bool second = UserInput::WaitUntil([&] { return reports->Handled(WM_MOUSEMOVE); });
     FAIL() << "no report of the pointer over the icon at " << icon.x << "," << icon.y << "; the pointer was at "
-           << where << ", over " << under << "; a second pass over the point "
+           << where << ", over " << under << "; the tray's places from its right end showed " << shown
+           << " before the pass and " << after << " after it; a second pass over the point "
            << (second ? "brought the report" : "brought none either");
   }
   ExpectInTray();
