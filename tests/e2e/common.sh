@@ -52,6 +52,13 @@ fail() {
   if [ -n "${DISPLAY:-}" ] && [ -n "${SHOTS:-}" ]; then
     import -window root "$SHOTS/failed-$(basename "$0" .sh).png" 2>/dev/null &&
       echo "e2e: the screen at the failure: $SHOTS/failed-$(basename "$0" .sh).png" >&2
+    # Where the keys and the pointer went: the X window with the keyboard
+    # focus, and the pointer's place and window.
+    local focus pointer
+    focus=$(xdotool getwindowfocus -f 2>/dev/null) || focus=
+    pointer=$(xdotool getmouselocation 2>/dev/null) || pointer=
+    echo "e2e: the keyboard's X window: ${focus:-none} \"$(xdotool getwindowname "${focus:-0}" 2>/dev/null)\"" \
+      "(1: the window under the pointer); the pointer: $pointer \"$(xdotool getwindowname "${pointer##*:}" 2>/dev/null)\"" >&2
   fi
   if [ -n "${START_PID:-}" ] && ! kill -0 "$START_PID" 2>/dev/null; then
     local status=0
