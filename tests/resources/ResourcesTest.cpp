@@ -2,6 +2,7 @@
 // information. Read back from this test executable, which links the same
 // object library as Orvanta.exe.
 
+#include "TopDownBitmap.h"
 #include "Version.h"
 #include "VersionResource.h"
 #include "resource.h"
@@ -118,12 +119,7 @@ struct TDrawn {
 };
 
 std::vector<unsigned char> DrawIcon(HICON icon, int size, COLORREF background) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size; // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownBitmapInfo(size, size);
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

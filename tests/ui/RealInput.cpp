@@ -1,6 +1,7 @@
 #include "RealInput.h"
 
 #include "Application.h"
+#include "TopDownBitmap.h"
 
 #include <algorithm>
 #include <vector>
@@ -275,13 +276,7 @@ std::string TrayIconsShown() {
   UpdateWindow(places.window);
   // The places' picture, taken from the screen at once.
   const int width = places.width * kTrayPlaces, height = places.height;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height; // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(width, height);
   void* bits = nullptr;
   const HDC screen = GetDC(nullptr);
   const HDC memory = CreateCompatibleDC(screen);
