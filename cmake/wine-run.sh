@@ -75,9 +75,10 @@ mkdir -p "$prefix"
 
 # Wine runs as this shell's child rather than in its place, so that a start
 # that fails before the program says anything still says how it ended (seen:
-# a catalogue case failing in 0.01 s with no output at all, about one fresh
-# run in five). The child dies with this shell: a test's timeout kills only
-# the process CTest started.
+# catalogue cases failing in 0.01 s with no output, in about one fresh run in
+# five, until Wine's preloader was installed: Wine could not map the shared
+# user data and said so only on a debug channel). The child dies with this
+# shell: a test's timeout kills only the process CTest started.
 started=$EPOCHREALTIME
 setpriv --pdeathsig KILL -- "$wine" "$@"
 status=$?

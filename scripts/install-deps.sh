@@ -16,6 +16,11 @@ packages=(
   clang # libFuzzer and its sanitizers, for the fuzz targets
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine fonts-liberation
+  # Reserves the addresses Windows programs need before the system's loader
+  # and address randomisation can take them. Without it, about one 64-bit
+  # Wine start in 8,000 ended at once with status 1 ("failed to map the
+  # shared user data: c0000018", a message that WINEDEBUG=-all hides).
+  wine64-preloader
   xvfb xauth xdotool imagemagick
   locales
   gcc-i686-linux-gnu libc6-dev-i386-cross libz-mingw-w64
