@@ -304,18 +304,20 @@ std::string TrayIconsShown() {
   return shown;
 }
 
-size_t TrayIconCount() {
-  const std::string shown = TrayIconsShown();
-  return static_cast<size_t>(std::count(shown.begin(), shown.end(), '1'));
-}
+namespace {
+
+size_t Icons(const std::string& shown) { return static_cast<size_t>(std::count(shown.begin(), shown.end(), '1')); }
+
+} // namespace
+
+size_t TrayIconCount() { return Icons(TrayIconsShown()); }
 
 POINT TrayIconPoint(size_t before) {
   const std::string shown = TrayIconsShown();
-  const size_t newest = shown.find_last_of('1');
-  if (newest == std::string::npos || static_cast<size_t>(std::count(shown.begin(), shown.end(), '1')) <= before)
-    return {-1, -1};
+  if (Icons(shown) <= before) return {-1, -1};
+  const int newest = static_cast<int>(shown.find_last_of('1'));
   const TTrayPlaces places;
-  return {places.Left(static_cast<int>(newest)) + places.width / 2, places.top + places.height / 2};
+  return {places.Left(newest) + places.width / 2, places.top + places.height / 2};
 }
 
 } // namespace RealInput
