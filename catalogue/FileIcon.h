@@ -1,6 +1,6 @@
 #pragma once
 // The icon that stands for a file: its first icon (index 0), as the shell's
-// ExtractIconA gives it from an executable, a library or an icon file.
+// ExtractIconW gives it from an executable, a library or an icon file.
 
 #include <windows.h>
 

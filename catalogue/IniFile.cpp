@@ -19,10 +19,8 @@ void TrimBlanks(const std::string& s, size_t& begin, size_t& end) {
 }
 
 bool SameRange(const std::string& s, size_t begin, size_t end, const std::string& name) {
-  if (end - begin != name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (AnsiUpperChar(s[begin + i]) != AnsiUpperChar(name[i])) return false;
-  return true;
+  if (end - begin == name.size() && s.compare(begin, end - begin, name) == 0) return true;
+  return SameText(s.substr(begin, end - begin), name);
 }
 
 // Arguments lose their leading and trailing spaces, and spaces only: a name
@@ -32,6 +30,17 @@ std::string TrimArgument(const std::string& s) { return TrimSpaces(s); }
 std::string TrimTrailingSpaces(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// A value as a read gives it: without the blanks at its edges and one pair
+// of matching outer quotes; blanks inside the quotes stay.
+std::string ValueText(const std::string& s, size_t begin, size_t end) {
+  TrimBlanks(s, begin, end);
+  if (end - begin >= 2 && (s[begin] == '"' || s[begin] == '\'') && s[end - 1] == s[begin]) {
+    ++begin;
+    --end;
+  }
+  return s.substr(begin, end - begin);
 }
 
 int HexDigit(char c) {
@@ -75,34 +84,23 @@ bool TryParseInteger(const std::string& text, int& value) {
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  const TReadResult result = ReadWholeFile(fileName_, text_);
+  std::string bytes;
+  const TReadResult result = ReadWholeFile(fileName_, bytes);
   missing_ = result.Status == TReadStatus::Missing;
   readFailed_ = result.Status == TReadStatus::Failed;
-  Decode();
+  Decode(bytes);
   Parse();
 }
 
-TIniFile::TIniFile(std::string fileName, std::string bytes) : fileName_(std::move(fileName)), text_(std::move(bytes)) {
-  Decode();
+TIniFile::TIniFile(std::string fileName, std::string bytes) : fileName_(std::move(fileName)) {
+  Decode(bytes);
   Parse();
 }
 
-void TIniFile::Decode() {
-  if (text_.size() >= 2 && text_[0] == '\xFF' && text_[1] == '\xFE') {
-    // UTF-16LE, as Notepad saves "Unicode": read through the ANSI code page,
-    // written back in UTF-16LE. An odd last byte is kept as it is, at the end.
-    utf16_ = true;
-    const size_t units = (text_.size() - 2) / 2;
-    std::u16string wide(units, u'\0');
-    for (size_t i = 0; i < units; ++i)
-      wide[i] = static_cast<char16_t>(static_cast<unsigned char>(text_[2 + 2 * i]) |
-                                      static_cast<unsigned char>(text_[3 + 2 * i]) << 8);
-    oddByte_ = text_.substr(2 + 2 * units);
-    text_ = Utf16ToAnsi(wide);
-    // One code unit per character: the lines we do not write keep their
-    // characters, even those the code page lacks.
-    if (AnsiIsSingleByte()) wide_ = std::move(wide);
-  }
+void TIniFile::Decode(const std::string& bytes) {
+  coding_ = DecodeText(bytes, false);
+  text_ = std::move(coding_.Text);
+  coding_.Text.clear();
 }
 
 void TIniFile::Parse() {
@@ -170,15 +168,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   const TLine* line = header ? FindKey(header, key) : nullptr;
   if (!line) return TrimTrailingSpaces(defaultValue);
 
-  size_t begin = line->ValueBegin;
-  size_t end = line->End;
-  TrimBlanks(text_, begin, end);
-  // One pair of matching outer quotes goes; blanks inside them stay.
-  if (end - begin >= 2 && (text_[begin] == '"' || text_[begin] == '\'') && text_[end - 1] == text_[begin]) {
-    ++begin;
-    --end;
-  }
-  return text_.substr(begin, end - begin);
+  return ValueText(text_, line->ValueBegin, line->End);
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
@@ -199,27 +189,34 @@ std::vector<std::string> TIniFile::ReadSections() const {
 
 void TIniFile::Splice(size_t begin, size_t end, const std::string& replacement, bool parse) {
   text_.replace(begin, end - begin, replacement);
-  if (utf16_ && AnsiIsSingleByte()) wide_.replace(begin, end - begin, AnsiToUtf16(replacement));
   if (parse) Parse();
   modified_ = true;
 }
 
+std::string TIniFile::Encode(TTextEncoding& used) const {
+  TDecodedText text = coding_;
+  text.Text = text_;
+  std::string bytes;
+  used = text.Encoding;
+  if (EncodeText(text, bytes)) return bytes;
+  if (text.Encoding == TTextEncoding::Ansi) {
+    // An ANSI text that came to begin with FF FE ("яю" in Windows-1251), when
+    // an erase took the lines before them, would read back as UTF-16 and
+    // lose every entry: a blank line first keeps its meaning.
+    text.Text = "\r\n" + text_;
+    if (EncodeText(text, bytes)) return bytes;
+  }
+  // A character the code page lacks: the whole file goes to UTF-16LE.
+  used = TTextEncoding::Utf16LE;
+  text.Encoding = used;
+  text.Text = text_;
+  EncodeText(text, bytes);
+  return bytes;
+}
+
 std::string TIniFile::FileBytes() const {
-  if (!utf16_) {
-    // An ANSI file whose text came to begin with FF FE ("яю" in Windows-1251),
-    // when an erase took the lines before them, would read back as UTF-16
-    // and lose every entry: a blank line first keeps its meaning.
-    if (text_.size() >= 2 && text_[0] == '\xFF' && text_[1] == '\xFE') return "\r\n" + text_;
-    return text_;
-  }
-  const std::u16string wide = AnsiIsSingleByte() ? wide_ : AnsiToUtf16(text_);
-  std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + 2 * wide.size() + oddByte_.size());
-  for (const char16_t unit : wide) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes + oddByte_;
+  TTextEncoding used;
+  return Encode(used);
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -236,6 +233,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   }
 
   if (const TLine* line = FindKey(header, keyName)) {
+    // A key that reads the same is not rewritten: a save of what is there
+    // already leaves the file's bytes as they are.
+    if (ValueText(text_, line->ValueBegin, line->End) == ValueText(value, 0, value.size())) return;
     // Only the value changes; the key keeps its place and spelling.
     const bool lastWithoutBreak = line->Next == line->End;
     Splice(line->ValueBegin, line->End, value + (lastWithoutBreak ? "\r\n" : ""));
@@ -291,7 +291,9 @@ void TIniFile::UpdateFile() {
   // A file that exists but could not be read is never overwritten.
   if (readFailed_) throw EIniFileError(fileName_);
   std::string kept;
-  if (ReplaceFileContents(fileName_, FileBytes(), &kept) != 0) throw EIniFileError(fileName_, kept);
+  TTextEncoding used;
+  if (ReplaceFileContents(fileName_, Encode(used), &kept) != 0) throw EIniFileError(fileName_, kept);
+  coding_.Encoding = used;
   modified_ = false;
   missing_ = false;
 }

@@ -18,9 +18,16 @@
 // copy of a section or key wins; lines before the first header belong to no
 // section.
 //
-// A file that begins with the UTF-16LE byte-order mark (FF FE) is read through
-// the ANSI code page and written back in UTF-16LE, as Windows does; any other
-// file is taken as bytes in the ANSI code page, a UTF-8 mark included.
+// The text is UTF-8 inside. A file is read by its byte-order mark (UTF-16LE,
+// UTF-8), else as UTF-8 when it is valid UTF-8 with a byte above 127, else
+// in the ANSI code page (TextCoding.h), and is written back in the encoding
+// it was read in, its mark included. A new or ANSI file stays ANSI while
+// every character fits the code page, and is written whole as UTF-16LE with
+// its mark, which Windows reads too, the first time one does not. Windows'
+// own functions differ here: they take a UTF-8 mark for part of the first
+// line (its section is lost) and write '?' for what the code page lacks.
+
+#include "TextCoding.h"
 
 #include <string>
 #include <vector>
@@ -47,7 +54,8 @@ public:
   std::vector<std::string> ReadSections() const;
 
   // Replaces the key's value in place, or adds the key after the section's
-  // last key line, or adds the section at the end of the file.
+  // last key line, or adds the section at the end of the file. A key that
+  // would read the same afterwards is left as it is.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
@@ -59,12 +67,11 @@ public:
   // EIniFileError ("Unable to write to <path>") and leaves the file as it was.
   void UpdateFile();
 
-  // The file's text as it stands in memory, in the ANSI code page.
+  // The file's text as it stands in memory, in UTF-8.
   const std::string& Text() const { return text_; }
-  // The bytes UpdateFile would write: Text(), or for a UTF-16 file its
-  // UTF-16LE form after the byte-order mark.
+  // The bytes UpdateFile would write, and the encoding they are in.
   std::string FileBytes() const;
-  bool IsUtf16() const { return utf16_; }
+  TTextEncoding Encoding() const { return coding_.Encoding; }
   // The file exists but could not be read (held by another program, no
   // right to read it): the object holds no text, and UpdateFile refuses.
   bool ReadFailed() const { return readFailed_; }
@@ -81,7 +88,8 @@ private:
     size_t ValueBegin; // key lines: the byte after the first '='
   };
 
-  void Decode();
+  void Decode(const std::string& bytes);
+  std::string Encode(TTextEncoding& used) const;
   void Parse();
   const TLine* FindSection(const std::string& section) const;
   const TLine* FindKey(const TLine* header, const std::string& key) const;
@@ -93,9 +101,7 @@ private:
   bool readFailed_ = false; // the file exists but could not be read
   bool missing_ = false;
   bool modified_ = false;
-  bool utf16_ = false;
-  std::u16string wide_;  // a UTF-16 file's text, unit for unit beside text_
-  std::string oddByte_;  // a UTF-16 file's odd last byte
+  TDecodedText coding_; // the encoding read, and a UTF-16 file's odd last byte (its Text unused)
 };
 
 // Strict integer reading of the settings: see TIniFile::ReadInteger.

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "System.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -40,12 +41,14 @@ void ReadDescriptorText(const std::string& text, TModInfo& mod) {
 
 TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath) {
   const std::string descriptor = folderPath + "\\liblist.gam";
-  std::string text;
-  const TReadResult result = ReadWholeFile(descriptor, text);
+  std::string bytes;
+  const TReadResult result = ReadWholeFile(descriptor, bytes);
   if (result.Status != TReadStatus::Read) throw EInOutError(result.ErrorCode, descriptor);
 
   TModInfo mod;
-  ReadDescriptorText(text, mod);
+  // A descriptor saved as UTF-16 (either byte order) or UTF-8 is read as
+  // such: its mark would otherwise stick to the first key.
+  ReadDescriptorText(DecodeText(bytes, true).Text, mod);
 
   const std::string icon = folderPath + "\\game.ico";
   mod.IconFile = FileExists(icon) ? icon : gamePath;

@@ -12,9 +12,11 @@ struct TModInfo {
   std::string IconFile; // the folder's game.ico, or else the game path
 };
 
-// Reads folderPath\liblist.gam. folderPath has no trailing backslash. A
-// descriptor that cannot be opened or read raises EInOutError.
+// Reads folderPath\liblist.gam, in the encoding its bytes show (see
+// TextCoding.h). folderPath has no trailing backslash. A descriptor that
+// cannot be opened or read raises EInOutError.
 TModInfo LoadModInfo(const std::string& folderPath, const std::string& gamePath);
 
-// Sets Name and Version from a descriptor's text, as LoadModInfo reads it.
+// Sets Name and Version from a descriptor's text (UTF-8), as LoadModInfo
+// reads it.
 void ReadDescriptorText(const std::string& text, TModInfo& mod);

@@ -4,6 +4,7 @@
 #include "ModList.h"
 #include "Strings.h"
 #include "System.h"
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -31,10 +32,10 @@ private:
 // The entries a search for folders yields: sub-folders and ordinary files,
 // not those marked hidden or system. The folder's own entry and its parent
 // are no modifications.
-bool IsCandidate(const WIN32_FIND_DATAA& found) {
+bool IsCandidate(const WIN32_FIND_DATAW& found) {
   if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
-  const std::string name = found.cFileName;
-  return name != "." && name != "..";
+  const std::wstring name = found.cFileName;
+  return name != L"." && name != L"..";
 }
 
 // A name that can be an entry and a section name of the list file: not
@@ -56,18 +57,18 @@ void ModsFind(const std::string& gamePath, const std::string& listPath, std::vec
   {
     const TSaveAction action; // one wait at most for a list file another program holds
     const std::string pattern = gameFolder + "*";
-    WIN32_FIND_DATAA found;
-    TFindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    WIN32_FIND_DATAW found;
+    TFindHandle search(FindFirstFileW(Wide(pattern).c_str(), &found));
     if (!search.Valid()) {
       const DWORD error = GetLastError(); // 3 for a missing folder
       reporter.Show({std::to_string(error), kTitle, TScanMessageKind::Plain});
     }
 
-    for (bool more = search.Valid(); more; more = FindNextFileA(search.Get(), &found) != 0) {
+    for (bool more = search.Valid(); more; more = FindNextFileW(search.Get(), &found) != 0) {
       if (!IsCandidate(found)) continue;
-      const std::string name = found.cFileName;
+      const std::string name = Utf8(found.cFileName);
       if (!FileExists(gameFolder + name + "\\liblist.gam")) continue;
-      if (LowerCase(name) == "valve") continue; // the game's own folder
+      if (SameText(name, "valve")) continue; // the game's own folder
 
       const TModInfo mod = LoadModInfo(gameFolder + name, gamePath);
       const std::string entry = EntryName(mod.Name);

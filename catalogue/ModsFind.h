@@ -11,8 +11,7 @@ enum class TScanMessageKind {
   Information, // a message box owned by the application: information icon, one OK
 };
 
-// A message of the scan, as the window is to show it (texts in the ANSI code
-// page).
+// A message of the scan, as the window is to show it.
 struct TScanMessage {
   std::string Text;
   std::string Caption;

@@ -17,17 +17,17 @@ public:
   // Opens the key, creating it (non-volatile) when missing; closes the key
   // held before. False when it cannot: then no key is held, and the reason
   // is what a later WriteString reports.
-  bool OpenKey(const std::string& key); // RegCreateKeyExA
+  bool OpenKey(const std::string& key); // RegCreateKeyExW
   void CloseKey();                      // RegCloseKey
   bool HasKey() const { return key_ != nullptr; }
 
   // Sets the value as REG_SZ, terminating zero included. Raises
   // ERegistryError ("Failed to set data for '<name>'") when it cannot, also
   // when no key is held.
-  void WriteString(const std::string& name, const std::string& value); // RegSetValueExA
+  void WriteString(const std::string& name, const std::string& value); // RegSetValueExW
   // True when a query of the value succeeds.
-  bool ValueExists(const std::string& name) const; // RegQueryValueExA
-  bool DeleteValue(const std::string& name);       // RegDeleteValueA
+  bool ValueExists(const std::string& name) const; // RegQueryValueExW
+  bool DeleteValue(const std::string& name);       // RegDeleteValueW
 
 private:
   HKEY root_;

@@ -15,10 +15,21 @@ std::string EntryName(const std::string& name) {
   return name.substr(first, name.find_last_not_of(blanks) - first + 1);
 }
 
+namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+} // namespace
+
 bool SameText(const std::string& a, const std::string& b) {
+  // ASCII against ASCII folds as the system folds it, without asking it.
+  bool ascii = true;
+  for (const std::string* s : {&a, &b})
+    for (const char c : *s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) return SameTextFolded(a, b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
 }
 

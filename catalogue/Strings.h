@@ -13,7 +13,7 @@ std::string TrimSpaces(const std::string& s);
 // but never found again.
 std::string EntryName(const std::string& name);
 
-// Letter-case-blind comparison in the ANSI code page, as names are matched
+// Letter-case-blind comparison as Windows matches names, for every script:
 // in the INI files and in the entry list.
 bool SameText(const std::string& a, const std::string& b);
 

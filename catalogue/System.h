@@ -1,9 +1,11 @@
 #pragma once
 // The little the core needs from the operating system: whole-file reads,
-// atomic replacement, truncation, a file test, error texts and the ANSI code
-// page's upper case. System_win32.cpp serves the Windows builds;
+// atomic replacement, truncation, a file test, error texts, the system's case
+// folding and the ANSI code page. System_win32.cpp serves the Windows builds;
 // System_posix.cpp serves the host build of the tests, where a backslash in a
-// path is taken as a folder separator.
+// path is taken as a folder separator and the ANSI code page is Windows-1251.
+//
+// Paths and texts are UTF-8.
 
 #include <string>
 
@@ -75,13 +77,17 @@ bool FileExists(const std::string& path);
 // The system's description of an error code, without a final line end.
 std::string SystemErrorMessage(int errorCode);
 
-// Upper case of one character in the ANSI code page.
-char AnsiUpperChar(char c);
+// Whether two texts are the same without regard to letter case, as Windows
+// compares names (ordinal, with the system's own upper case of every script:
+// CompareStringOrdinal). SameText (Strings.h) spares the system the texts
+// of ASCII only.
+bool SameTextFolded(const std::string& a, const std::string& b);
 
-// Text in the ANSI code page to UTF-16 and back, as the system converts it.
-// When AnsiIsSingleByte() is true the two go one character for one code unit
-// (a unit the code page lacks becomes '?'), so positions in one are positions
-// in the other.
-std::u16string AnsiToUtf16(const std::string& text);
-std::string Utf16ToAnsi(const std::u16string& text);
-bool AnsiIsSingleByte();
+// Text in the ANSI code page to UTF-8, as the system converts it. Each byte
+// of a single-byte code page stands for a character of its own (one the code
+// page leaves undefined for the code point of its number), so that
+// AnsiFromUtf8 gives every such text back byte for byte.
+std::string Utf8FromAnsi(const std::string& ansi);
+// UTF-8 to the ANSI code page. False when a character has no byte of its own
+// there (the system would write '?' or a look-alike): ansi is then unusable.
+bool AnsiFromUtf8(const std::string& utf8, std::string& ansi);

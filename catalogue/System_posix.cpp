@@ -1,5 +1,7 @@
 #include "System.h"
 
+#include "Utf.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -180,21 +182,27 @@ bool FileExists(const std::string& path) {
 
 std::string SystemErrorMessage(int errorCode) { return std::strerror(errorCode); }
 
-char AnsiUpperChar(char c) {
-  // Windows-1251, the code page of the Russian systems the program is made for.
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<char>(i);
-    for (int i = 'a'; i <= 'z'; ++i) t[i] = static_cast<char>(i - 32);
-    for (int i = 0xE0; i <= 0xFF; ++i) t[i] = static_cast<char>(i - 32); // а..я
-    const unsigned char pairs[][2] = {{0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C},
-                                      {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1},
-                                      {0xBC, 0xA3}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
-                                      {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
-    for (const auto& p : pairs) t[p[0]] = static_cast<char>(p[1]);
-    return t;
-  }();
-  return table[static_cast<unsigned char>(c)];
+namespace {
+
+// Upper case of the scripts the host's tests use: ASCII, Latin-1, Greek and
+// Cyrillic. Windows' own table, which covers every script, serves the
+// Windows builds.
+char16_t UpperUnit(char16_t c) {
+  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
+    return static_cast<char16_t>(c - 32);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
+  return c;
+}
+
+} // namespace
+
+bool SameTextFolded(const std::string& a, const std::string& b) {
+  const std::u16string ua = Utf8ToUtf16(a), ub = Utf8ToUtf16(b);
+  if (ua.size() != ub.size()) return false;
+  for (size_t i = 0; i < ua.size(); ++i)
+    if (UpperUnit(ua[i]) != UpperUnit(ub[i])) return false;
+  return true;
 }
 
 namespace {
@@ -222,27 +230,27 @@ const char16_t kUpperHalf[128] = {
 
 } // namespace
 
-bool AnsiIsSingleByte() { return true; }
-
-std::u16string AnsiToUtf16(const std::string& text) {
-  std::u16string result;
-  result.reserve(text.size());
-  for (const char c : text) {
+std::string Utf8FromAnsi(const std::string& ansi) {
+  std::u16string units;
+  units.reserve(ansi.size());
+  for (const char c : ansi) {
     const auto byte = static_cast<unsigned char>(c);
-    result.push_back(byte < 0x80 ? static_cast<char16_t>(byte) : kUpperHalf[byte - 0x80]);
+    units.push_back(byte < 0x80 ? static_cast<char16_t>(byte) : kUpperHalf[byte - 0x80]);
   }
-  return result;
+  return Utf16ToUtf8(units);
 }
 
-std::string Utf16ToAnsi(const std::u16string& text) {
-  static const std::vector<char> fromUnicode = [] {
-    std::vector<char> table(65536, '?');
-    for (int i = 0; i < 0x80; ++i) table[i] = static_cast<char>(i);
-    for (int i = 0; i < 128; ++i) table[kUpperHalf[i]] = static_cast<char>(0x80 + i);
+bool AnsiFromUtf8(const std::string& utf8, std::string& ansi) {
+  static const std::vector<short> fromUnicode = [] {
+    std::vector<short> table(65536, -1);
+    for (int i = 0; i < 0x80; ++i) table[static_cast<size_t>(i)] = static_cast<short>(i);
+    for (int i = 0; i < 128; ++i) table[kUpperHalf[i]] = static_cast<short>(0x80 + i);
     return table;
   }();
-  std::string result;
-  result.reserve(text.size());
-  for (const char16_t unit : text) result.push_back(fromUnicode[unit]);
-  return result;
+  ansi.clear();
+  for (const char16_t unit : Utf8ToUtf16(utf8)) {
+    if (fromUnicode[unit] < 0) return false;
+    ansi.push_back(static_cast<char>(fromUnicode[unit]));
+  }
+  return true;
 }

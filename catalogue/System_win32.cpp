@@ -1,5 +1,7 @@
 #include "System.h"
 
+#include "Utf.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -58,21 +60,6 @@ DWORD WriteAll(HANDLE h, const std::string& data) {
   return ERROR_SUCCESS;
 }
 
-bool SameFileName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
-  return true;
-}
-
-// Windows' wide functions take UTF-16 in wchar_t.
-std::wstring Wide(const std::string& text) {
-  const std::u16string units = AnsiToUtf16(text);
-  return std::wstring(units.begin(), units.end());
-}
-
-std::string Narrow(const std::wstring& text) { return Utf16ToAnsi(std::u16string(text.begin(), text.end())); }
-
 const wchar_t kLongPrefix[] = L"\\\\?\\";
 const wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
 
@@ -93,9 +80,9 @@ std::wstring LongForm(const std::string& path) {
 
 // A long-form path as the user knows it, for messages.
 std::string ShortForm(const std::wstring& path) {
-  if (path.compare(0, 8, kLongUncPrefix) == 0) return "\\\\" + Narrow(path.substr(8));
-  if (path.compare(0, 4, kLongPrefix) == 0) return Narrow(path.substr(4));
-  return Narrow(path);
+  if (path.compare(0, 8, kLongUncPrefix) == 0) return "\\\\" + Utf8(path.substr(8));
+  if (path.compare(0, 4, kLongPrefix) == 0) return Utf8(path.substr(4));
+  return Utf8(path);
 }
 
 const char kTempMark[] = ".orvanta-";
@@ -110,8 +97,8 @@ bool IsOwnTempName(const std::string& name, const std::string& fileName) {
   const std::string mark = fileName + kTempMark;
   const size_t end = sizeof kTempEnd - 1;
   if (name.size() != mark.size() + kTempDigits + end) return false;
-  if (!SameFileName(name.substr(0, mark.size()), mark)) return false;
-  if (!SameFileName(name.substr(name.size() - end), kTempEnd)) return false;
+  if (!SameTextFolded(name.substr(0, mark.size()), mark)) return false;
+  if (!SameTextFolded(name.substr(name.size() - end), kTempEnd)) return false;
   for (size_t i = mark.size(); i < mark.size() + kTempDigits; ++i)
     if (!isxdigit(static_cast<unsigned char>(name[i]))) return false;
   return true;
@@ -127,14 +114,14 @@ void DeleteAnyway(const std::wstring& name) {
 void RemoveStaleTemps(const std::wstring& target) {
   const auto slash = target.find_last_of(L"\\/");
   const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
-  const std::string fileName = Narrow(slash == std::wstring::npos ? target : target.substr(slash + 1));
+  const std::string fileName = Utf8(slash == std::wstring::npos ? target : target.substr(slash + 1));
   WIN32_FIND_DATAW found;
   const std::wstring pattern = target + Wide(kTempMark) + L"*" + Wide(kTempEnd);
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   std::vector<std::wstring> stale;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOwnTempName(Narrow(found.cFileName), fileName))
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOwnTempName(Utf8(found.cFileName), fileName))
       stale.push_back(folder + found.cFileName);
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -256,7 +243,7 @@ DWORD WriteInPlace(const std::wstring& target, const std::string& data, const st
 
 TReadResult ReadWholeFile(const std::string& path, std::string& data) {
   data.clear();
-  THandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  THandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) {
     const DWORD err = GetLastError();
@@ -302,7 +289,7 @@ TReadResult ReadWholeFile(const std::string& path, std::string& data) {
 int ReplaceFileContents(const std::string& path, const std::string& data, std::string* kept) {
   if (kept) kept->clear();
   // A read-only file is refused, as Windows refuses to open it for writing.
-  const DWORD oldAttributes = GetFileAttributesA(path.c_str());
+  const DWORD oldAttributes = GetFileAttributesW(Wide(path).c_str());
   const bool existed = oldAttributes != INVALID_FILE_ATTRIBUTES;
   if (existed) {
     if (oldAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
@@ -371,10 +358,10 @@ void SimulateStalledWritesForTests(size_t bytes) { g_stallAfter = bytes; }
 int CreateEmptyFile(const std::string& path) {
   // OPEN_ALWAYS, then truncate: a file that cannot be opened for writing is
   // left as it was. CREATE_ALWAYS would also drop the hidden mark.
-  THandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  THandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return static_cast<int>(GetLastError());
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return ERROR_ACCESS_DENIED;
   if (!SetEndOfFile(file.Get()) || !file.Close()) return static_cast<int>(GetLastError());
@@ -382,40 +369,37 @@ int CreateEmptyFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string SystemErrorMessage(int errorCode) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(errorCode), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(errorCode);
+      nullptr, static_cast<DWORD>(errorCode), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text = length ? Utf8(buffer, length) : "System error " + std::to_string(errorCode);
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
     text.pop_back();
   return text;
 }
 
-char AnsiUpperChar(char c) {
-  // Built once from the system's own case mapping of the ANSI code page.
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<char>(i);
-    CharUpperBuffA(t.data() + 1, 255); // skip the NUL: the buffer is counted, not terminated
-    return t;
-  }();
-  return table[static_cast<unsigned char>(c)];
+bool SameTextFolded(const std::string& a, const std::string& b) {
+  const std::wstring wa = Wide(a), wb = Wide(b);
+  return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
+                              TRUE) == CSTR_EQUAL;
 }
 
 namespace {
 
-// The code page's characters by byte, for a single-byte code page.
+constexpr int kNoByte = -1;
+
+// A single-byte code page's characters by byte, and the way back.
 struct TCodePage {
   bool SingleByte = false;
   std::array<char16_t, 256> ToUnicode{};
-  std::vector<char> FromUnicode; // 65536 entries, '?' where the code page lacks the unit
+  std::vector<short> FromUnicode; // 65536 entries, kNoByte where the code page lacks the unit
 };
 
 const TCodePage& CodePage() {
@@ -424,13 +408,25 @@ const TCodePage& CodePage() {
     CPINFO info{};
     p.SingleByte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
     if (!p.SingleByte) return p;
-    p.FromUnicode.assign(65536, '?');
-    for (int i = 255; i >= 0; --i) {
+    p.FromUnicode.assign(65536, kNoByte);
+    std::vector<int> undefined;
+    for (int i = 0; i < 256; ++i) {
       const char byte = static_cast<char>(i);
       wchar_t unit = 0;
-      if (MultiByteToWideChar(CP_ACP, 0, &byte, 1, &unit, 1) != 1) unit = static_cast<wchar_t>(i);
+      if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &unit, 1) != 1 ||
+          p.FromUnicode[static_cast<unsigned short>(unit)] != kNoByte) {
+        undefined.push_back(i);
+        continue;
+      }
       p.ToUnicode[i] = static_cast<char16_t>(unit);
-      p.FromUnicode[static_cast<unsigned short>(unit)] = byte;
+      p.FromUnicode[static_cast<unsigned short>(unit)] = static_cast<short>(i);
+    }
+    // A byte the code page leaves undefined (0x98 in Windows-1251) stands
+    // for the code point of its number, so that it survives a round trip.
+    for (const int i : undefined) {
+      if (p.FromUnicode[static_cast<size_t>(i)] != kNoByte) continue; // taken: the text cannot be kept
+      p.ToUnicode[i] = static_cast<char16_t>(i);
+      p.FromUnicode[static_cast<size_t>(i)] = static_cast<short>(i);
     }
     return p;
   }();
@@ -439,36 +435,42 @@ const TCodePage& CodePage() {
 
 } // namespace
 
-bool AnsiIsSingleByte() { return CodePage().SingleByte; }
-
-std::u16string AnsiToUtf16(const std::string& text) {
+std::string Utf8FromAnsi(const std::string& ansi) {
   const TCodePage& page = CodePage();
-  std::u16string result;
+  std::u16string units;
   if (page.SingleByte) {
-    result.reserve(text.size());
-    for (const char c : text) result.push_back(page.ToUnicode[static_cast<unsigned char>(c)]);
-    return result;
+    units.reserve(ansi.size());
+    for (const char c : ansi) units.push_back(page.ToUnicode[static_cast<unsigned char>(c)]);
+  } else if (!ansi.empty()) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    units.resize(static_cast<size_t>(n));
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                        reinterpret_cast<wchar_t*>(&units[0]), n);
   }
-  if (text.empty()) return result;
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  result.resize(static_cast<size_t>(n));
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), reinterpret_cast<wchar_t*>(&result[0]),
-                      n);
-  return result;
+  return Utf16ToUtf8(units);
 }
 
-std::string Utf16ToAnsi(const std::u16string& text) {
+bool AnsiFromUtf8(const std::string& utf8, std::string& ansi) {
+  ansi.clear();
   const TCodePage& page = CodePage();
-  std::string result;
+  const std::u16string units = Utf8ToUtf16(utf8);
   if (page.SingleByte) {
-    result.reserve(text.size());
-    for (const char16_t unit : text) result.push_back(page.FromUnicode[unit]);
-    return result;
+    ansi.reserve(units.size());
+    for (const char16_t unit : units) {
+      const short byte = page.FromUnicode[unit];
+      if (byte == kNoByte) return false;
+      ansi.push_back(static_cast<char>(byte));
+    }
+    return true;
   }
-  if (text.empty()) return result;
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  result.resize(static_cast<size_t>(n));
-  WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(text.size()), &result[0], n, nullptr, nullptr);
-  return result;
+  if (units.empty()) return true;
+  const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+  const int count = static_cast<int>(units.size());
+  BOOL lossy = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, nullptr, &lossy);
+  if (n <= 0 || lossy) return false;
+  ansi.resize(static_cast<size_t>(n));
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, &ansi[0], n, nullptr, &lossy);
+  // The way back must give the same text, or the bytes would mean another.
+  return !lossy && Utf8FromAnsi(ansi) == utf8;
 }

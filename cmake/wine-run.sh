@@ -3,6 +3,9 @@
 # CTest uses this as the cross-compiling emulator:  wine-run.sh PREFIX PROGRAM ARGS...
 # Without a program it only makes the prefix ready.
 # With ORVANTA_LOGPIXELS set (say 144), a new prefix gets that display scale.
+# With ORVANTA_LOCALE set (say en_US.UTF-8, code page 1252: an English
+# Windows), Wine runs in that locale instead of ru_RU.UTF-8 (1251); give
+# such a run a prefix of its own.
 #
 # Making a prefix ready: it is created (about 10 s) if missing, a wineserver
 # is started that stays 30 s after its last program, and Wine's services are
@@ -16,7 +19,7 @@ shift
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml=' # no Mono or Gecko install prompts
-export LC_ALL=ru_RU.UTF-8                   # ANSI code page 1251, as on a Russian Windows
+export LC_ALL=${ORVANTA_LOCALE:-ru_RU.UTF-8} # ANSI code page 1251, as on a Russian Windows, unless told
 
 wine=${ORVANTA_WINE:-/usr/lib/wine/wine64} # cmake/wine32-run.sh: 32-bit Wine
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)

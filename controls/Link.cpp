@@ -1,6 +1,7 @@
 #include "Link.h"
 
 #include "Application.h"
+#include "Utf.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -16,7 +17,7 @@ TLink::TLink(TComponent* owner, TControl* parent, int left, int top, int width, 
       mainFont_(MakeFont(clNavy, true)),
       overFont_(MakeFont(clBlue, true)),
       clickedFont_(MakeFont(clRed, false)) {
-  SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+  SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
   SetAutoSize(true);
   SetAddress(kDefaultAddress);
   ApplyLinkFont();
@@ -69,7 +70,7 @@ void TLink::FollowLink() {
   const std::string target = LinkStyle == lsEmail ? "mailto:" + address_ : address_;
   // The shell's answer is not looked at: a link that cannot be opened just
   // does nothing.
-  ShellExecuteA(Application().Handle(), nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(Application().Handle(), nullptr, Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool TLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

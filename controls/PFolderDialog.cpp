@@ -2,12 +2,13 @@
 
 #include "Application.h"
 #include "DialogOwner.h"
+#include "Utf.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -41,26 +42,17 @@ static_assert(std::size(kBrowseFlag) == boShowUsageHint + 1, "one flag per brows
 
 constexpr UINT_PTR kSubclassId = 0x5046; // 'PF'
 
-// The one place where text goes to the shell as UTF-16: ParseDisplayName
-// and BFFM_SETEXPANDED take nothing else.
-std::wstring Utf16(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-  return wide;
-}
-
 // The text of a zero-terminated buffer of known size.
-template <size_t N> std::string BufferText(const char (&buffer)[N]) {
-  return std::string(buffer, strnlen(buffer, N));
+template <size_t N> std::string BufferText(const wchar_t (&buffer)[N]) {
+  return Utf8(buffer, wcsnlen(buffer, N));
 }
 
 // The file-system path of an item list; empty for none, or for an item
-// that has no path (My Computer, the printers...).
+// that has no path (My Computer, the printers...). SHGetPathFromIDListW
+// writes at most MAX_PATH characters, the end included.
 std::string PathOf(LPCITEMIDLIST items) {
-  char path[MAX_PATH + 1] = {};
-  if (!items || !SHGetPathFromIDListA(items, path)) return std::string();
+  wchar_t path[MAX_PATH + 1] = {};
+  if (!items || !SHGetPathFromIDListW(items, path)) return std::string();
   return BufferText(path);
 }
 
@@ -159,7 +151,7 @@ bool TPFolderDialog::Execute(HWND owner) {
     IShellFolder* desktop = nullptr;
     if (SUCCEEDED(SHGetDesktopFolder(&desktop)) && desktop) {
       TReleased<IShellFolder> releaseDesktop(desktop);
-      std::wstring path = Utf16(CustomRootText(CustomRootFolder));
+      std::wstring path = Wide(CustomRootText(CustomRootFolder));
       // A path that does not parse leaves no root: the whole namespace.
       if (FAILED(desktop->ParseDisplayName(owner, nullptr, &path[0], nullptr, &root, nullptr)))
         root = nullptr;
@@ -171,12 +163,14 @@ bool TPFolderDialog::Execute(HWND owner) {
 
   currentFolder_ = PathOf(root);
 
-  char displayName[MAX_PATH + 1] = {};
-  BROWSEINFOA info{};
+  // The shell writes at most MAX_PATH characters to the display name.
+  wchar_t displayName[MAX_PATH + 1] = {};
+  const std::wstring title = Wide(Title);
+  BROWSEINFOW info{};
   info.hwndOwner = owner;
   info.pidlRoot = root;
   info.pszDisplayName = displayName;
-  info.lpszTitle = Title.c_str();
+  info.lpszTitle = title.c_str();
   info.ulFlags = BrowseFlags(BrowseOptions);
   info.lpfn = BrowseCallbackProc;
   info.lParam = reinterpret_cast<LPARAM>(this);
@@ -190,7 +184,7 @@ bool TPFolderDialog::Execute(HWND owner) {
     // instead.
     std::optional<TCenterOnOwner> centred;
     if (IsWindowVisible(owner) && !AdvancedOptions.Contains(aoCenterWindow)) centred.emplace(owner);
-    chosen = SHBrowseForFolderA(&info);
+    chosen = SHBrowseForFolderW(&info);
   }
   dialogHandle_ = nullptr;
 
@@ -224,10 +218,10 @@ int TPFolderDialog::BrowseCallback(HWND dialog, UINT notification, LPARAM parame
       if (Guarded([&] { OnSelectionChanged(this, path); })) currentFolder_ = path;
     }
     return 0;
-  case BFFM_VALIDATEFAILEDA:
+  case BFFM_VALIDATEFAILEDW:
     if (OnValidateFailed) {
-      const char* typed = reinterpret_cast<const char*>(parameter);
-      const std::string name = typed ? typed : "";
+      const auto* typed = reinterpret_cast<const wchar_t*>(parameter);
+      const std::string name = typed ? Utf8(typed) : std::string();
       bool canClose = true;
       // 1 keeps the dialog open; a handler that threw gets the answer of
       // no handler, 0.
@@ -300,36 +294,35 @@ void TPFolderDialog::WndProc(TMessage& message) {
 }
 
 void TPFolderDialog::EnableDialogOk(bool enabled) {
-  if (dialogHandle_) SendMessageA(dialogHandle_, BFFM_ENABLEOK, 0, enabled ? 1 : 0);
+  if (dialogHandle_) SendMessageW(dialogHandle_, BFFM_ENABLEOK, 0, enabled ? 1 : 0);
 }
 
 void TPFolderDialog::SetDialogSelection(const std::string& path) {
   // wParam TRUE: lParam is a path, not an item list.
   if (dialogHandle_ && !path.empty())
-    SendMessageA(dialogHandle_, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+    SendMessageW(dialogHandle_, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(Wide(path).c_str()));
 }
 
 void TPFolderDialog::SetDialogExpanded(const std::string& path) {
   if (!dialogHandle_ || path.empty()) return;
-  const std::wstring wide = Utf16(path); // BFFM_SETEXPANDED takes UTF-16 only
-  SendMessageA(dialogHandle_, BFFM_SETEXPANDED, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+  SendMessageW(dialogHandle_, BFFM_SETEXPANDED, TRUE, reinterpret_cast<LPARAM>(Wide(path).c_str()));
 }
 
 void TPFolderDialog::SetDialogStatusText(const std::string& text) {
   if (dialogHandle_)
-    SendMessageA(dialogHandle_, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(dialogHandle_, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
 void TPFolderDialog::SetDialogOkText(const std::string& text) {
-  if (dialogHandle_) SetDlgItemTextA(dialogHandle_, IDOK, text.c_str());
+  if (dialogHandle_) SetDlgItemTextW(dialogHandle_, IDOK, Wide(text).c_str());
 }
 
 void TPFolderDialog::SetDialogCancelText(const std::string& text) {
-  if (dialogHandle_) SetDlgItemTextA(dialogHandle_, IDCANCEL, text.c_str());
+  if (dialogHandle_) SetDlgItemTextW(dialogHandle_, IDCANCEL, Wide(text).c_str());
 }
 
 void TPFolderDialog::SetDialogCaption(const std::string& text) {
-  if (dialogHandle_) SendMessageA(dialogHandle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (dialogHandle_) SendMessageW(dialogHandle_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
 void TPFolderDialog::MoveDialog(int left, int top, int width, int height) {

@@ -1,5 +1,5 @@
 #pragma once
-// TPFolderDialog: the shell's folder-browsing dialog (SHBrowseForFolderA) as
+// TPFolderDialog: the shell's folder-browsing dialog (SHBrowseForFolderW) as
 // a non-visual component. Its fields choose the root of the tree, the browse
 // flags, the first selection and the dialog's texts; Execute shows the dialog
 // modally and keeps the chosen folder's path and display name.
@@ -132,7 +132,7 @@ public:
   TIUnknownEvent OnIUnknown;                 // BFFM_IUNKNOWN
   TNotifyEvent OnInitialized;                // BFFM_INITIALIZED, after the texts
   TSelectionChangedEvent OnSelectionChanged; // BFFM_SELCHANGED
-  TValidateFailedEvent OnValidateFailed;     // BFFM_VALIDATEFAILEDA; CanClose false keeps the dialog open
+  TValidateFailedEvent OnValidateFailed;     // BFFM_VALIDATEFAILEDW; CanClose false keeps the dialog open
   TNotifyEvent OnResize;                     // WM_SIZE
   TNotifyEvent OnDestroy;                    // WM_DESTROY
   TWndMethod OnMessage;                      // every message of the dialog window, first
@@ -156,9 +156,9 @@ public:
 
   // For handlers, while the dialog is open; each does nothing otherwise.
   void EnableDialogOk(bool enabled);                 // BFFM_ENABLEOK
-  void SetDialogSelection(const std::string& path);  // BFFM_SETSELECTIONA; not when empty
-  void SetDialogExpanded(const std::string& path);   // BFFM_SETEXPANDED, UTF-16; not when empty
-  void SetDialogStatusText(const std::string& text); // BFFM_SETSTATUSTEXTA
+  void SetDialogSelection(const std::string& path);  // BFFM_SETSELECTIONW; not when empty
+  void SetDialogExpanded(const std::string& path);   // BFFM_SETEXPANDED; not when empty
+  void SetDialogStatusText(const std::string& text); // BFFM_SETSTATUSTEXTW
   void SetDialogOkText(const std::string& text);     // the text of control IDOK
   void SetDialogCancelText(const std::string& text); // the text of control IDCANCEL
   void SetDialogCaption(const std::string& text);    // WM_SETTEXT

@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "Strings.h"
 #include "System.h"
+#include "Utf.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -51,9 +52,10 @@ size_t FilesInFolder() {
   return n;
 }
 
-// Text without line ends or NULs, as the program's fields hold it.
+// Text without line ends or NULs, as the program's fields hold it: UTF-8,
+// lone surrogates in their three-byte form.
 std::string Field(FuzzedDataProvider& in, size_t maxLength) {
-  std::string s = in.ConsumeRandomLengthString(maxLength);
+  std::string s = Utf16ToUtf8(Utf8ToUtf16(in.ConsumeRandomLengthString(maxLength)));
   std::string clean;
   for (const char c : s)
     if (c != '\r' && c != '\n' && c != '\0') clean += c;

@@ -3,6 +3,7 @@
 // first blank, the value from two past it to the next-to-last character.
 
 #include "ModInfo.h"
+#include "TextCoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,13 @@ std::vector<std::string> Lines(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  // The descriptor's bytes in any encoding; the rule reads the decoded text,
+  // and the decoding gives every byte back.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const TDecodedText decoded = DecodeText(bytes, true);
+  std::string again;
+  if (!EncodeText(decoded, again) || again != bytes) abort();
+  const std::string& text = decoded.Text;
 
   std::string name, version;
   bool nameSet = false, versionSet = false;

@@ -2,10 +2,14 @@
 // operations. After a write of a well-formed section, key and value:
 // the value reads back exactly, every section listed before is still listed
 // in the same order (the new one, if any, at the end), the lines not written
-// keep their bytes, and the bytes the save would write read back the same.
+// keep their bytes, and the bytes the save would write read back the same,
+// in the encoding the file was read in, or in UTF-16LE where that encoding
+// cannot hold the text. Any bytes decode and encode back to themselves.
 
 #include "IniFile.h"
 #include "Strings.h"
+#include "TextCoding.h"
+#include "Utf.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,7 +33,8 @@ void CheckAt(bool condition, int line) {
 
 // Text that Windows writes and reads back unchanged in that place.
 std::string WellFormed(FuzzedDataProvider& in, size_t maxLength, const char* forbidden, bool mayBeEmpty) {
-  std::string s = in.ConsumeRandomLengthString(maxLength);
+  // What a window's text gives: UTF-8, lone surrogates in their three-byte form.
+  std::string s = Utf16ToUtf8(Utf8ToUtf16(in.ConsumeRandomLengthString(maxLength)));
   std::string clean;
   for (const char c : s)
     if (c != '\r' && c != '\n' && c != '\0' && std::string(forbidden).find(c) == std::string::npos) clean += c;
@@ -58,6 +63,10 @@ bool OneLineChanged(const std::string& before, const std::string& after) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const std::string bytes = in.ConsumeRandomLengthString(4096);
+  for (const bool bigEndianToo : {false, true}) {
+    std::string again;
+    Check(EncodeText(DecodeText(bytes, bigEndianToo), again) && again == bytes);
+  }
   TIniFile ini("fuzz.ini", bytes);
 
   // Whatever the bytes, reading works and the sections come in file order.
@@ -105,13 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // What a save would write reads back as the same text. (An ANSI file whose
-  // first line was erased may begin with the bytes FF FE; it then reads as
-  // UTF-16 next time, as Windows would read it too.)
-  const std::string& text = ini.Text();
-  if (!ini.IsUtf16() && text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') return 0;
+  // What a save would write reads back as the same text: in the encoding
+  // read, or in UTF-16LE where that cannot hold it. An ANSI text that would
+  // begin with a byte-order mark gets a blank line first.
   const TIniFile reread("fuzz.ini", ini.FileBytes());
-  Check(reread.Text() == ini.Text());
-  Check(reread.IsUtf16() == ini.IsUtf16());
+  TDecodedText asRead{ini.Text(), ini.Encoding(), {}};
+  std::string unused;
+  if (EncodeText(asRead, unused)) {
+    // UTF-8 that came to hold only ASCII reads as the ANSI text it is too.
+    const bool asciiNow = ini.Encoding() == TTextEncoding::Utf8 && !HasNonAscii(ini.Text());
+    Check(reread.Text() == ini.Text());
+    Check(reread.Encoding() == (asciiNow ? TTextEncoding::Ansi : ini.Encoding()));
+  } else if (reread.Encoding() == TTextEncoding::Ansi) {
+    Check(ini.Encoding() == TTextEncoding::Ansi && reread.Text() == "\r\n" + ini.Text());
+  } else {
+    Check(reread.Encoding() == TTextEncoding::Utf16LE && reread.Text() == ini.Text());
+  }
   return 0;
 }

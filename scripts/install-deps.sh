@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian or Ubuntu machine lacks to build and test
-# Orvanta, and generates the ru_RU.UTF-8 locale. Safe to run again: it does
+# Orvanta, and generates the ru_RU.UTF-8 and en_US.UTF-8 locales. Safe to run again: it does
 # nothing (and takes well under a second) when everything is already there.
 #
 # Never install wine32 through apt: this kernel cannot execute 32-bit Linux
@@ -44,17 +44,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Wine must use code page 1251, as a Russian Windows does.
-if ! locale -a 2>/dev/null | grep -qiE '^ru_RU\.utf-?8$'; then
-  echo "install-deps: generating ru_RU.UTF-8"
+# Wine takes its code page from the locale: ru_RU.UTF-8 gives 1251, as a
+# Russian Windows has, and en_US.UTF-8 gives 1252, as an English one has; the
+# tests run under both.
+for wanted in ru_RU en_US; do
+  locale -a 2>/dev/null | grep -qiE "^${wanted}\.utf-?8\$" && continue
+  echo "install-deps: generating $wanted.UTF-8"
   if [ -f /etc/locale.gen ]; then
-    "${sudo_cmd[@]}" sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen ||
-      echo 'ru_RU.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo_cmd[@]}" sed -i "s/^# *\($wanted.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen ||
+      echo "$wanted.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
     "${sudo_cmd[@]}" locale-gen
   else
-    "${sudo_cmd[@]}" locale-gen ru_RU.UTF-8
+    "${sudo_cmd[@]}" locale-gen "$wanted.UTF-8"
   fi
-fi
+done
 
 "${sudo_cmd[@]}" bash "$(dirname "$0")/install-wine32.sh"

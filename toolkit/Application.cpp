@@ -2,6 +2,7 @@
 
 #include "DialogOwner.h"
 #include "Form.h"
+#include "Utf.h"
 
 #include <commctrl.h>
 
@@ -16,14 +17,14 @@ TApplication::TApplication() : TComponent(nullptr) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
-  WNDCLASSEXA wc{};
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "OrvantaApplication";
-  RegisterClassExA(&wc);
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"OrvantaApplication";
+  RegisterClassExW(&wc);
   // Hidden, and with no taskbar button of its own: the main form has that.
-  handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+  handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                             wc.hInstance, nullptr);
 }
 
@@ -33,25 +34,27 @@ TApplication::~TApplication() {
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::string TApplication::Title() const {
-  char title[256] = {};
-  GetWindowTextA(handle_, title, sizeof title);
-  return title;
+  std::wstring title(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+  title.resize(static_cast<size_t>(GetWindowTextW(handle_, &title[0], static_cast<int>(title.size()))));
+  return Utf8(title);
 }
 
-void TApplication::SetTitle(const std::string& title) { SetWindowTextA(handle_, title.c_str()); }
+void TApplication::SetTitle(const std::string& title) { SetWindowTextW(handle_, Wide(title).c_str()); }
 
 std::string TApplication::ExeName() const {
   if (!exeName_.empty()) return exeName_;
-  std::string path(MAX_PATH, '\0');
+  // A path that does not fit comes back cut to the buffer (its length the
+  // buffer's); the buffer grows until the whole path fits.
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return Utf8(path);
     }
     path.resize(path.size() * 2);
   }
@@ -72,7 +75,7 @@ void TApplication::Run() {
   // Until WM_QUIT is taken from the queue: left there, it would close the
   // first message box of the program's end (a failed save) at once.
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) ProcessMessage(message);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) ProcessMessage(message);
   terminated_ = true;
   DestroyForms();
 }
@@ -93,7 +96,7 @@ void TApplication::EndSession() {
 
 void TApplication::ProcessMessages() {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       terminated_ = true;
       break;
@@ -106,17 +109,17 @@ void TApplication::ProcessMessage(MSG& message) {
   if (TForm* form = TForm::FromWindow(message.hwnd)) {
     if (form->PreviewKey(message)) return;
     // Tab and Shift+Tab move between the form's controls.
-    if (IsDialogMessageA(form->Handle(), &message)) return;
+    if (IsDialogMessageW(form->Handle(), &message)) return;
   }
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 int TApplication::MessageDialog(const std::string& text, const std::string& caption, UINT flags) {
   HWND owner = DialogOwner();
   TTaskWindowsDisabled others(owner);
   TCenterOnOwner centred(owner);
-  return MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+  return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
 }
 
 void TApplication::ShowMessage(const std::string& text) { MessageDialog(text, Title(), MB_OK); }

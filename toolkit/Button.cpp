@@ -3,11 +3,11 @@
 TButton::TButton(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                  const std::string& caption)
     : TControl(owner, parent) {
-  CreateHandle("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, caption, left, top, width, height);
+  CreateHandle(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, caption, left, top, width, height);
 }
 
 void TButton::SetDefault(bool isDefault) {
-  SendMessageA(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 void TButton::Click() { FireEvent(OnClick, this); }
@@ -21,12 +21,12 @@ bool TButton::HandleCommand(WORD code) {
 TCheckBox::TCheckBox(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                      const std::string& caption)
     : TControl(owner, parent) {
-  CreateHandle("BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, caption, left, top, width, height);
+  CreateHandle(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, caption, left, top, width, height);
 }
 
-bool TCheckBox::Checked() const { return SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TCheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void TCheckBox::SetChecked(bool on) { SendMessageA(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
+void TCheckBox::SetChecked(bool on) { SendMessageW(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
 
 bool TCheckBox::HandleCommand(WORD code) {
   if (code != BN_CLICKED) return false;

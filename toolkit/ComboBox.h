@@ -33,8 +33,8 @@ public:
   void ChangeDpi(UINT dpi) override;
 
 private:
-  bool AutoComplete(char typed);
-  int FindPrefix(const std::string& prefix) const;
+  bool AutoComplete(wchar_t typed);
+  int FindPrefix(const std::wstring& prefix) const;
 
   std::vector<std::string> items_;
   // The closed box's height and the list's item height, at 96 DPI.

@@ -11,8 +11,8 @@
 // - An owner destroys what it owns, the last created first. Components are
 //   made with Create<T>(...) on their owner, which hands out an observer
 //   pointer.
-// - Texts are 8-bit strings in the ANSI code page; the ANSI Win32 functions
-//   take them as they are.
+// - Texts are UTF-8 in std::string. They meet Windows only through its wide
+//   functions, converted at the call by Wide() and Utf8() (base/Utf.h).
 
 #include <functional>
 #include <memory>

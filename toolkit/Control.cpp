@@ -1,6 +1,7 @@
 #include "Control.h"
 
 #include "Application.h"
+#include "Utf.h"
 
 #include <commctrl.h>
 
@@ -8,7 +9,7 @@
 
 namespace {
 constexpr UINT_PTR kSubclassId = 0x4F52; // 'OR'
-constexpr const char* kControlProperty = "Orvanta.Control";
+constexpr const wchar_t* kControlProperty = L"Orvanta.Control";
 }
 
 TControl::TControl(TComponent* owner, TControl* parent, UINT dpi)
@@ -26,33 +27,33 @@ void TControl::DestroyHandle() {
 // carries it, so that WM_CREATE and the first WM_SIZE already reach it.
 LRESULT CALLBACK TControl::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     if (auto* control = static_cast<TControl*>(create->lpCreateParams)) {
       control->handle_ = window;
       control->Subclass(window);
     }
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
-const char* OwnWindowClass() {
-  static const char* const name = [] {
-    WNDCLASSEXA wc{};
+const wchar_t* OwnWindowClass() {
+  static const wchar_t* const name = [] {
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     // CS_DBLCLKS: a second press in quick succession comes as a double click.
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TControl::OwnWindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = "OrvantaControl";
-    RegisterClassExA(&wc);
+    wc.lpszClassName = L"OrvantaControl";
+    RegisterClassExW(&wc);
     return wc.lpszClassName;
   }();
   return name;
 }
 
-void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text,
+void TControl::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text,
                             int left, int top, int width, int height, HWND ownerWindow) {
   HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
   if (parentWindow) {
@@ -67,8 +68,8 @@ void TControl::CreateHandle(const char* className, DWORD style, DWORD exStyle, c
   // system's classes are subclassed once the window exists.
   const bool own = className == OwnWindowClass();
   visible_ = (style & WS_VISIBLE) != 0;
-  HWND window = CreateWindowExA(exStyle, className, text.c_str(), style, left, top, width, height, parentWindow,
-                                nullptr, GetModuleHandleA(nullptr), own ? this : nullptr);
+  HWND window = CreateWindowExW(exStyle, className, Wide(text).c_str(), style, left, top, width, height, parentWindow,
+                                nullptr, GetModuleHandleW(nullptr), own ? this : nullptr);
   if (!window) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
   if (!own) {
     handle_ = window;
@@ -81,18 +82,18 @@ void TControl::Subclass(HWND window) {
   SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   // The way back from a window to its control, for the notifications a
   // parent hands on. Removed again at WM_NCDESTROY.
-  SetPropA(window, kControlProperty, this);
+  SetPropW(window, kControlProperty, this);
 }
 
 TControl* TControl::FromHandle(HWND window) {
-  return window ? static_cast<TControl*>(GetPropA(window, kControlProperty)) : nullptr;
+  return window ? static_cast<TControl*>(GetPropW(window, kControlProperty)) : nullptr;
 }
 
 LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR data) {
   auto* control = reinterpret_cast<TControl*>(data);
   if (message == WM_NCDESTROY) {
-    RemovePropA(window, kControlProperty);
+    RemovePropW(window, kControlProperty);
     RemoveWindowSubclass(window, SubclassProc, kSubclassId);
     if (control->handle_ == window) control->handle_ = nullptr;
     return DefSubclassProc(window, message, wParam, lParam);
@@ -208,7 +209,7 @@ void TControl::ChangeDpi(UINT dpi) {
 RECT TControl::BoundsRect() const {
   RECT r{};
   GetWindowRect(handle_, &r);
-  if (HWND parent = GetAncestor(handle_, GA_PARENT); parent && (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD))
+  if (HWND parent = GetAncestor(handle_, GA_PARENT); parent && (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD))
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
@@ -252,8 +253,8 @@ bool CanTakeFocus(HWND window) {
   if (!window) return false;
   // The top-level window's own state does not count: a control of a form
   // not shown yet, or disabled under a modal one, keeps its claim.
-  for (HWND w = window; w && (GetWindowLongA(w, GWL_STYLE) & WS_CHILD); w = GetParent(w)) {
-    const LONG style = GetWindowLongA(w, GWL_STYLE);
+  for (HWND w = window; w && (GetWindowLongW(w, GWL_STYLE) & WS_CHILD); w = GetParent(w)) {
+    const LONG style = GetWindowLongW(w, GWL_STYLE);
     if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) return false;
   }
   return true;
@@ -261,10 +262,10 @@ bool CanTakeFocus(HWND window) {
 
 HWND FirstTabStop(HWND container) {
   for (HWND child = GetWindow(container, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
     if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
     if (style & WS_TABSTOP) return child;
-    if (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+    if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
       if (HWND inner = FirstTabStop(child)) return inner;
   }
   return nullptr;
@@ -275,12 +276,12 @@ void TControl::FocusEntered(HWND window) {
 }
 
 std::string TControl::Text() const {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(handle_)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(handle_, &text[0], static_cast<int>(text.size()))));
-  return text;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(handle_, &text[0], static_cast<int>(text.size()))));
+  return Utf8(text);
 }
 
-void TControl::SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
+void TControl::SetText(const std::string& text) { SetWindowTextW(handle_, Wide(text).c_str()); }
 
 TFont* TControl::Font() {
   if (!font_) {
@@ -308,7 +309,7 @@ COLORREF TControl::FontColor() const {
   return GetSysColor(COLOR_WINDOWTEXT);
 }
 
-void TControl::ApplyFont() { SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE); }
+void TControl::ApplyFont() { SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE); }
 
 void TControl::NotifyFontChange() {
   FontChanged();

@@ -86,7 +86,7 @@ public:
 protected:
   // Makes the window. Children of a parent get the parent's window; a
   // top-level window may have an owner window.
-  void CreateHandle(const char* className, DWORD style, DWORD exStyle, const std::string& text, int left,
+  void CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle, const std::string& text, int left,
                     int top, int width, int height, HWND ownerWindow = nullptr);
   void ApplyFont();
   // The window's own handling of a message, from inside HandleMessage.
@@ -134,4 +134,4 @@ HWND FirstTabStop(HWND container);
 
 // Registers (once) the window class of our own windows: no class procedure
 // of its own, all behaviour comes from the control's HandleMessage.
-const char* OwnWindowClass();
+const wchar_t* OwnWindowClass();

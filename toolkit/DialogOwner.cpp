@@ -3,14 +3,15 @@
 #include "Application.h"
 #include "Form.h"
 
-#include <cstring>
+#include <cwchar>
+#include <iterator>
 
 namespace {
 // The innermost scope of this thread; a box over a box has its own.
 thread_local TCenterOnOwner* currentScope = nullptr;
 // Posted to the thread when the dialog is activated; the dialog's loop takes
 // it once the dialog has done its start.
-const UINT kSettled = RegisterWindowMessageA("Orvanta.DialogSettled");
+const UINT kSettled = RegisterWindowMessageW(L"Orvanta.DialogSettled");
 } // namespace
 
 HWND DialogOwner() {
@@ -21,8 +22,8 @@ HWND DialogOwner() {
 }
 
 TCenterOnOwner::TCenterOnOwner(HWND owner) : owner_(owner), outer_(currentScope) {
-  hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-  settledHook_ = SetWindowsHookExA(WH_GETMESSAGE, SettledHook, nullptr, GetCurrentThreadId());
+  hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+  settledHook_ = SetWindowsHookExW(WH_GETMESSAGE, SettledHook, nullptr, GetCurrentThreadId());
   currentScope = this;
 }
 
@@ -36,12 +37,12 @@ LRESULT CALLBACK TCenterOnOwner::Hook(int code, WPARAM wParam, LPARAM lParam) {
   TCenterOnOwner* scope = currentScope;
   if (code == HCBT_ACTIVATE && scope && !scope->done_) {
     auto dialog = reinterpret_cast<HWND>(wParam);
-    char className[16] = {};
-    GetClassNameA(dialog, className, sizeof className);
-    if (std::strcmp(className, "#32770") == 0 && GetWindow(dialog, GW_OWNER) == scope->owner_) {
+    wchar_t className[16] = {};
+    GetClassNameW(dialog, className, static_cast<int>(std::size(className)));
+    if (std::wcscmp(className, L"#32770") == 0 && GetWindow(dialog, GW_OWNER) == scope->owner_) {
       scope->done_ = true;
       scope->Center(dialog);
-      PostThreadMessageA(GetCurrentThreadId(), kSettled, reinterpret_cast<WPARAM>(dialog), 0);
+      PostThreadMessageW(GetCurrentThreadId(), kSettled, reinterpret_cast<WPARAM>(dialog), 0);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -60,7 +61,7 @@ LRESULT CALLBACK TCenterOnOwner::SettledHook(int code, WPARAM wParam, LPARAM lPa
 void TCenterOnOwner::Center(HWND dialog) const {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  GetMonitorInfoA(MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT area = monitor.rcWork;
   RECT around = area;
   if (owner_ && IsWindowVisible(owner_) && !IsIconic(owner_)) GetWindowRect(owner_, &around);

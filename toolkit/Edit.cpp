@@ -7,22 +7,22 @@
 TEdit::TEdit(TComponent* owner, TControl* parent, int left, int top, int width, int height,
              const std::string& text)
     : TControl(owner, parent) {
-  CreateHandle("EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, text, left, top, width,
+  CreateHandle(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, text, left, top, width,
                height);
   SetColor(clWindow);
 }
 
 TEditCharCase TEdit::CharCase() const {
-  const LONG style = GetWindowLongA(Handle(), GWL_STYLE);
+  const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
   return (style & ES_LOWERCASE) ? ecLowerCase : (style & ES_UPPERCASE) ? ecUpperCase : ecNormal;
 }
 
 void TEdit::SetCharCase(TEditCharCase charCase) {
   // The edit control takes these two styles after its creation too.
-  LONG style = GetWindowLongA(Handle(), GWL_STYLE) & ~(ES_LOWERCASE | ES_UPPERCASE);
+  LONG style = GetWindowLongW(Handle(), GWL_STYLE) & ~(ES_LOWERCASE | ES_UPPERCASE);
   if (charCase == ecLowerCase) style |= ES_LOWERCASE;
   if (charCase == ecUpperCase) style |= ES_UPPERCASE;
-  SetWindowLongA(Handle(), GWL_STYLE, style);
+  SetWindowLongW(Handle(), GWL_STYLE, style);
 }
 
 bool TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -36,9 +36,9 @@ bool TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     return true;
   }
   if (message != WM_CHAR) return false;
-  char key = static_cast<char>(wParam);
+  wchar_t key = static_cast<wchar_t>(wParam);
   Application().Guard([&] { OnKeyPress(this, key); });
-  result = key == 0 ? 0 : DefSubclassProc(Handle(), message, static_cast<unsigned char>(key), lParam);
+  result = key == 0 ? 0 : DefSubclassProc(Handle(), message, static_cast<WPARAM>(key), lParam);
   return true;
 }
 

@@ -8,8 +8,9 @@
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 // A typed character, by reference: the handler may replace it, or set it to
-// 0 to keep it out of the field.
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// 0 to keep it out of the field. The field is a Unicode window, so this is a
+// UTF-16 code unit (a character beyond the BMP comes as two).
+using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
 
 class TEdit : public TControl {
 public:

@@ -1,5 +1,7 @@
 #include "Font.h"
 
+#include "Utf.h"
+
 #include <utility>
 
 TFont::TFont(std::string name, int height) : name_(std::move(name)), height_(height) {}
@@ -65,9 +67,9 @@ void TFont::Assign(const TFont& other) {
 HFONT TFont::Handle() const {
   if (!handle_) {
     // A negative height asks for the character height, not the cell height.
-    handle_ = CreateFontA(-MulDiv(height_, static_cast<int>(dpi_), 96), 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, underline_, FALSE,
+    handle_ = CreateFontW(-MulDiv(height_, static_cast<int>(dpi_), 96), 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, underline_, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, name_.c_str());
+                          DEFAULT_PITCH | FF_DONTCARE, Wide(name_).c_str());
   }
   return handle_;
 }

@@ -5,6 +5,9 @@
 #include "ComboBox.h"
 #include "PageControl.h"
 
+#include <cwchar>
+#include <iterator>
+
 #include <memory>
 
 namespace {
@@ -28,7 +31,7 @@ TShiftState CurrentShiftState() {
 
 // Posted to a disabled form that was activated: the window that keeps it
 // disabled comes to the front (after the activation has run its course).
-const UINT kBringModalToFront = RegisterWindowMessageA("Orvanta.BringModalToFront");
+const UINT kBringModalToFront = RegisterWindowMessageW(L"Orvanta.BringModalToFront");
 
 struct TModalSearch {
   HWND except;
@@ -40,9 +43,9 @@ struct TModalSearch {
 BOOL CALLBACK FindModal(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<TModalSearch*>(data);
   if (window == search->except || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  const bool dialog = std::string(className) == "#32770";
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, static_cast<int>(std::size(className)));
+  const bool dialog = std::wcscmp(className, L"#32770") == 0;
   if (!dialog && !dynamic_cast<TForm*>(TControl::FromHandle(window))) return TRUE;
   search->found = window;
   return FALSE;
@@ -115,18 +118,18 @@ TForm* TForm::FromWindow(HWND window) {
 }
 
 void TForm::SetIcon(HICON icon) {
-  SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-void TForm::SetIconFromResource(HINSTANCE instance, LPCSTR name) {
+void TForm::SetIconFromResource(HINSTANCE instance, LPCWSTR name) {
   const auto load = [&](int width, int height) {
-    return static_cast<HICON>(LoadImageA(instance, name, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
   };
   HICON bigIcon = load(SystemMetricForDpi(SM_CXICON, Dpi()), SystemMetricForDpi(SM_CYICON, Dpi()));
   HICON smallIcon = load(SystemMetricForDpi(SM_CXSMICON, Dpi()), SystemMetricForDpi(SM_CYSMICON, Dpi()));
-  SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-  SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   if (bigIcon_) DestroyIcon(bigIcon_);
   if (smallIcon_) DestroyIcon(smallIcon_);
   bigIcon_ = bigIcon;
@@ -134,12 +137,12 @@ void TForm::SetIconFromResource(HINSTANCE instance, LPCSTR name) {
 }
 
 void TForm::SetBorderIcons(TBorderIcons icons) {
-  const bool dialog = (GetWindowLongA(Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
-  LONG style = GetWindowLongA(Handle(), GWL_STYLE) & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  const bool dialog = (GetWindowLongW(Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) != 0;
+  LONG style = GetWindowLongW(Handle(), GWL_STYLE) & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
   if (icons & biSystemMenu) style |= WS_SYSMENU;
   if (!dialog && (icons & biMinimize)) style |= WS_MINIMIZEBOX;
   if (!dialog && (icons & biMaximize)) style |= WS_MAXIMIZEBOX;
-  SetWindowLongA(Handle(), GWL_STYLE, style);
+  SetWindowLongW(Handle(), GWL_STYLE, style);
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
@@ -187,7 +190,7 @@ void TForm::BringModalToFront() {
 
 void TForm::Hide() { SetVisible(false); }
 
-void TForm::Close() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
+void TForm::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 int TForm::ShowModal() {
   auto others = std::make_unique<TTaskWindowsDisabled>();
@@ -197,7 +200,7 @@ int TForm::ShowModal() {
   Show();
   MSG message;
   while (ModalResult == mrNone && !Application().Terminated()) {
-    if (GetMessageA(&message, nullptr, 0, 0) <= 0) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       PostQuitMessage(static_cast<int>(message.wParam)); // for the outer loop
       break;
     }
@@ -287,7 +290,7 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     if (!IsWindowEnabled(Handle())) {
       // Brought up over its own modal window (by the taskbar, say): that
       // window goes in front again.
-      PostMessageA(Handle(), kBringModalToFront, 0, 0);
+      PostMessageW(Handle(), kBringModalToFront, 0, 0);
       return false;
     }
     if (HIWORD(wParam)) return false; // minimised: no focus

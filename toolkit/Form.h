@@ -51,7 +51,7 @@ public:
   void SetIcon(HICON icon);
   // The big and the small icon from an icon resource, each at the size the
   // system uses for it (SM_CXICON, SM_CXSMICON). The form keeps them.
-  void SetIconFromResource(HINSTANCE instance, LPCSTR name);
+  void SetIconFromResource(HINSTANCE instance, LPCWSTR name);
   void SetBorderIcons(TBorderIcons icons);
 
   void Show();

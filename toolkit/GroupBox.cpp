@@ -1,5 +1,7 @@
 #include "GroupBox.h"
 
+#include "Utf.h"
+
 TGroupBox::TGroupBox(TComponent* owner, TControl* parent, int left, int top, int width, int height,
                      const std::string& caption)
     : TControl(owner, parent) {
@@ -16,22 +18,22 @@ bool TGroupBox::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
   GetClientRect(Handle(), &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   HGDIOBJ old = SelectObject(dc, FontHandle());
-  TEXTMETRICA metrics;
-  GetTextMetricsA(dc, &metrics);
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
   RECT frame = client;
   frame.top = metrics.tmHeight / 2;
   DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-  const std::string caption = Text();
+  const std::wstring caption = Wide(Text());
   if (!caption.empty()) {
     RECT text{8, 0, client.right - 8, metrics.tmHeight};
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     text.left -= 2;
     text.right += 2;
     FillRect(dc, &text, GetSysColorBrush(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, FontColor());
     text.left += 2;
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_NOPREFIX);
   }
   SelectObject(dc, old);
   EndPaint(Handle(), &ps);

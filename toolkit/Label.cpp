@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "Utf.h"
+
 #include <algorithm>
 
 TCustomLabel::TCustomLabel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
@@ -36,8 +38,8 @@ void TCustomLabel::AdjustSize() {
   HDC dc = GetDC(Handle());
   HGDIOBJ old = SelectObject(dc, FontHandle());
   RECT r{0, 0, 0, 0};
-  const std::string text = Caption();
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  const std::wstring text = Wide(Caption());
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
   SelectObject(dc, old);
   ReleaseDC(Handle(), dc);
   // A label of fixed size still grows to show its whole line: the sizes were
@@ -56,8 +58,8 @@ void TCustomLabel::Paint(HDC dc) {
   HGDIOBJ old = SelectObject(dc, FontHandle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, IsWindowEnabled(Handle()) ? FontColor() : GetSysColor(COLOR_GRAYTEXT));
-  const std::string text = Caption();
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+  const std::wstring text = Wide(Caption());
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
             DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, old);
 }

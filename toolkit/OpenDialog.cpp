@@ -2,36 +2,39 @@
 
 #include "Application.h"
 #include "DialogOwner.h"
+#include "Utf.h"
 
 #include <commdlg.h>
 
 bool TOpenDialog::Execute() {
   // The filter list is NUL-separated and ends with two NULs.
-  std::string filter = Filter;
-  for (char& c : filter)
-    if (c == '|') c = '\0';
-  filter.append(2, '\0');
+  std::wstring filter = Wide(Filter);
+  for (wchar_t& c : filter)
+    if (c == L'|') c = L'\0';
+  filter.append(2, L'\0');
+  const std::wstring title = Wide(Title);
+  const std::wstring initialDir = Wide(InitialDir);
 
-  std::string file(MAX_PATH * 4, '\0');
-  OPENFILENAMEA ofn{};
+  std::wstring file(MAX_PATH * 4, L'\0');
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = DialogOwner();
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
   ofn.lpstrFile = &file[0];
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
-  ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
 
   BOOL confirmed;
   {
     TTaskWindowsDisabled others(ofn.hwndOwner);
     TCenterOnOwner centred(ofn.hwndOwner);
-    confirmed = GetOpenFileNameA(&ofn);
+    confirmed = GetOpenFileNameW(&ofn);
   }
   if (!confirmed) return false;
-  FileName = file.c_str();
+  FileName = Utf8(file.c_str());
   FilterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }

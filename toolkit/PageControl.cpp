@@ -1,5 +1,7 @@
 #include "PageControl.h"
 
+#include "Utf.h"
+
 #include <commctrl.h>
 
 namespace {
@@ -26,11 +28,11 @@ TPageControl::TPageControl(TComponent* owner, TControl* parent, int left, int to
     : TControl(owner, parent), width_(width), height_(height) {
   CreateHandle(OwnWindowClass(), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, std::string(), left, top,
                width, height);
-  tabs_ = CreateWindowExA(0, WC_TABCONTROLA, "",
+  tabs_ = CreateWindowExW(0, WC_TABCONTROLW, L"",
                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | TCS_BUTTONS | TCS_FLATBUTTONS, 0,
                           0, Scale(width), Scale(kTabRowHeight + kMargin), Handle(), nullptr,
-                          GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+                          GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
   Subclass(tabs_);
 }
 
@@ -38,13 +40,13 @@ TTabSheet* TPageControl::AddPage(const std::string& caption) {
   // At 96 DPI, as the page's own place is given.
   const RECT bounds{kMargin, kTabRowHeight + kMargin - 1, width_ - kMargin, height_ - kMargin};
   TTabSheet* page = Create<TTabSheet>(this, bounds);
-  TCITEMA item{};
+  TCITEMW item{};
   item.mask = TCIF_TEXT;
-  std::string text = caption;
+  std::wstring text = Wide(caption);
   item.pszText = &text[0];
-  SendMessageA(tabs_, TCM_INSERTITEMA, pages_.size(), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(tabs_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item));
   pages_.push_back(page);
-  SendMessageA(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(-1), 0);
   // The tab order follows the z-order: the page's controls first, the strip
   // after them.
   SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -54,13 +56,13 @@ TTabSheet* TPageControl::AddPage(const std::string& caption) {
 void TPageControl::ChangeDpi(UINT dpi) {
   TControl::ChangeDpi(dpi);
   SetWindowPos(tabs_, nullptr, 0, 0, Scale(width_), Scale(kTabRowHeight + kMargin), SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+  SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
 }
 
 void TPageControl::SetActivePageIndex(int index) {
   const int previous = active_;
   active_ = index >= 0 && index < PageCount() ? index : -1;
-  SendMessageA(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(active_), 0);
+  SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(active_), 0);
   ShowActivePage();
   if (active_ != previous && GetFocus() != tabs_) FocusActivePage();
 }
@@ -88,7 +90,7 @@ void TPageControl::FocusActivePage() {
 
 void TPageControl::ChangePage(int index, bool focusPage) {
   active_ = index;
-  SendMessageA(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(active_), 0);
+  SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(active_), 0);
   ShowActivePage();
   if (focusPage) FocusActivePage();
   FireEvent(OnChange, this);
@@ -146,7 +148,7 @@ bool TPageControl::HandleChildMessage(HWND window, UINT message, WPARAM wParam, 
 
 bool TPageControl::HandleNotify(NMHDR* header, LRESULT& result) {
   if (header->hwndFrom != tabs_ || header->code != TCN_SELCHANGE) return false;
-  active_ = static_cast<int>(SendMessageA(tabs_, TCM_GETCURSEL, 0, 0));
+  active_ = static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0));
   ShowActivePage();
   // A click on a tab takes the focus into the page.
   FocusActivePage();

@@ -1,5 +1,7 @@
 #include "Panel.h"
 
+#include "Utf.h"
+
 #include <commctrl.h>
 
 TPanel::TPanel(TComponent* owner, TControl* parent, int left, int top, int width, int height,
@@ -16,13 +18,13 @@ void TPanel::Paint(HDC dc) {
   GetClientRect(Handle(), &r);
   FillRect(dc, &r, BackgroundBrush());
   DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-  const std::string caption = Caption();
+  const std::wstring caption = Wide(Caption());
   if (caption.empty()) return;
   HGDIOBJ old = SelectObject(dc, FontHandle());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, IsWindowEnabled(Handle()) ? FontColor() : GetSysColor(COLOR_GRAYTEXT));
   InflateRect(&r, -1, -1);
-  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
 }

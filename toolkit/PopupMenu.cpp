@@ -1,5 +1,7 @@
 #include "PopupMenu.h"
 
+#include "Utf.h"
+
 TMenuItem* TPopupMenu::AddItem(const std::string& caption) {
   TMenuItem* item = Create<TMenuItem>(caption);
   items_.push_back(item);
@@ -9,7 +11,7 @@ TMenuItem* TPopupMenu::AddItem(const std::string& caption) {
 void TPopupMenu::Popup(int x, int y, HWND owner) {
   HMENU menu = CreatePopupMenu();
   for (size_t i = 0; i < items_.size(); ++i) {
-    AppendMenuA(menu, MF_STRING, i + 1, items_[i]->Caption.c_str());
+    AppendMenuW(menu, MF_STRING, i + 1, Wide(items_[i]->Caption).c_str());
     if (items_[i]->Default) SetMenuDefaultItem(menu, static_cast<UINT>(i + 1), FALSE);
   }
   const UINT chosen = static_cast<UINT>(
@@ -17,6 +19,6 @@ void TPopupMenu::Popup(int x, int y, HWND owner) {
   DestroyMenu(menu);
   // The menu of a background window closes properly only after its owner
   // has seen one more message.
-  PostMessageA(owner, WM_NULL, 0, 0);
+  PostMessageW(owner, WM_NULL, 0, 0);
   if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();
 }

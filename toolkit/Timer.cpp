@@ -5,14 +5,14 @@
 
 namespace {
 
-const char* TimerWindowClass(WNDPROC procedure) {
-  static const char* const name = [procedure] {
-    WNDCLASSEXA wc{};
+const wchar_t* TimerWindowClass(WNDPROC procedure) {
+  static const wchar_t* const name = [procedure] {
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "OrvantaTimer";
-    RegisterClassExA(&wc);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OrvantaTimer";
+    RegisterClassExW(&wc);
     return wc.lpszClassName;
   }();
   return name;
@@ -23,8 +23,8 @@ const char* TimerWindowClass(WNDPROC procedure) {
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   // A message-only window: never shown, never enumerated, but it has a queue
   // slot on this thread like any other window.
-  handle_ = CreateWindowExA(0, TimerWindowClass(WindowProc), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            GetModuleHandleA(nullptr), this);
+  handle_ = CreateWindowExW(0, TimerWindowClass(WindowProc), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
   UpdateTimer();
 }
@@ -65,13 +65,13 @@ void TTimer::Tick() {
 
 LRESULT CALLBACK TTimer::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   } else if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   } else if (message == WM_TIMER && wParam == kTimerId) {
-    if (auto* timer = reinterpret_cast<TTimer*>(GetWindowLongPtrA(window, GWLP_USERDATA))) timer->Tick();
+    if (auto* timer = reinterpret_cast<TTimer*>(GetWindowLongPtrW(window, GWLP_USERDATA))) timer->Tick();
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -1,14 +1,23 @@
 #include "SingleCopy.h"
 
+#include "Utf.h"
+
 #include <cstdint>
 #include <cstdio>
 
 std::string RunningCopyName(const std::string& programFolder) {
-  // Windows compares paths without regard to case; the name must not hold
-  // backslashes (a mutex name would read them as a namespace) and stay short
-  // (a property name is an atom): a hash of the folder.
-  std::string folder = programFolder;
-  if (!folder.empty()) CharLowerBuffA(&folder[0], static_cast<DWORD>(folder.size()));
+  // Windows compares paths without regard to case: the folder is lower-cased
+  // by the system's table, on its UTF-16 form, whatever its script. The name
+  // must not hold backslashes (a mutex name would read them as a namespace)
+  // and must stay short whatever the folder's length: a property name is an
+  // atom (at most 255 characters) and a kernel object's name at most
+  // MAX_PATH, and a folder may be longer than both. So it carries a hash of
+  // the folder. The hash runs over the lower-cased folder's UTF-8 bytes: for
+  // an ASCII folder they are the bytes earlier versions hashed, so an older
+  // and a newer copy in such a folder still find each other.
+  std::wstring wide = Wide(programFolder);
+  if (!wide.empty()) CharLowerBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+  const std::string folder = Utf8(wide);
   std::uint64_t hash = 14695981039346656037ull; // FNV-1a
   for (unsigned char c : folder) {
     hash ^= c;
@@ -20,31 +29,31 @@ std::string RunningCopyName(const std::string& programFolder) {
 }
 
 UINT ShowRunningCopyMessage() {
-  static const UINT message = RegisterWindowMessageA("Orvanta.ShowRunningCopy");
+  static const UINT message = RegisterWindowMessageW(L"Orvanta.ShowRunningCopy");
   return message;
 }
 
 void MarkRunningCopy(HWND window, const std::string& programFolder) {
-  SetPropA(window, RunningCopyName(programFolder).c_str(), reinterpret_cast<HANDLE>(1));
+  SetPropW(window, Wide(RunningCopyName(programFolder)).c_str(), reinterpret_cast<HANDLE>(1));
   // The hand-over comes from a new start, which may run at another
   // integrity level (one started elevated, the other not): let it in.
   ChangeWindowMessageFilterEx(window, ShowRunningCopyMessage(), MSGFLT_ALLOW, nullptr);
 }
 
 void UnmarkRunningCopy(HWND window, const std::string& programFolder) {
-  RemovePropA(window, RunningCopyName(programFolder).c_str());
+  RemovePropW(window, Wide(RunningCopyName(programFolder)).c_str());
 }
 
 namespace {
 
 struct TSearch {
-  std::string name;
+  std::wstring name;
   HWND found;
 };
 
 BOOL CALLBACK FindMarked(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<TSearch*>(data);
-  if (!GetPropA(window, search->name.c_str())) return TRUE;
+  if (!GetPropW(window, search->name.c_str())) return TRUE;
   search->found = window;
   return FALSE;
 }
@@ -52,7 +61,7 @@ BOOL CALLBACK FindMarked(HWND window, LPARAM data) {
 } // namespace
 
 HWND FindRunningCopy(const std::string& programFolder) {
-  TSearch search{RunningCopyName(programFolder), nullptr};
+  TSearch search{Wide(RunningCopyName(programFolder)), nullptr};
   EnumWindows(FindMarked, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -61,7 +70,7 @@ bool HandOverToRunningCopy(const std::string& programFolder) {
   const std::string name = RunningCopyName(programFolder);
   // Kept open for the whole run when this is the folder's first copy; the
   // system closes it when the process ends.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Local\\" + name).c_str());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, Wide("Local\\" + name).c_str());
   const bool another = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
   HWND running = FindRunningCopy(programFolder);
   // A copy started a moment ago may not have its window yet.
@@ -73,7 +82,7 @@ bool HandOverToRunningCopy(const std::string& programFolder) {
   DWORD process = 0;
   GetWindowThreadProcessId(running, &process);
   AllowSetForegroundWindow(process);
-  PostMessageA(running, ShowRunningCopyMessage(), 0, 0);
+  PostMessageW(running, ShowRunningCopyMessage(), 0, 0);
   if (mutex) CloseHandle(mutex);
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The hidden terminal's texts. The sources are UTF-8; the compiler turns
-// these into Windows-1251 bytes (-fexec-charset=CP1251), as in Texts.h.
+// The hidden terminal's texts: UTF-8, as the sources, and made UTF-16 at the
+// call of a Windows function (through Wide()), as in Texts.h.
 
 namespace TerminalTexts {
 

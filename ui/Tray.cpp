@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Texts.h"
+#include "Utf.h"
 
 #include "FileIcon.h"
 #include "resource.h"
@@ -21,19 +22,24 @@ void TForm1::CreateTrayMenu() {
   N2->OnClick = [this](TObject* s) { N2Click(s); };
 }
 
-// The first, 88-byte form of the record (on 32-bit Windows), which every
-// version of the shell takes.
+// The first, 152-byte form of the record (on 32-bit Windows), which every
+// version of the shell takes. Its tip holds 64 characters, the end included;
+// the longer szTip of the full record lies past what that form gives the
+// shell.
 #ifndef _WIN64
-static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first NOTIFYICONDATAA is 88 bytes");
+static_assert(NOTIFYICONDATAW_V1_SIZE == 152, "the first NOTIFYICONDATAW is 152 bytes");
 #endif
+namespace {
+constexpr int kFirstFormTipLength = 64;
+}
 
-BOOL(WINAPI* TForm1::NotifyIcon)(DWORD, PNOTIFYICONDATAA) = Shell_NotifyIconA;
+BOOL(WINAPI* TForm1::NotifyIcon)(DWORD, PNOTIFYICONDATAW) = Shell_NotifyIconW;
 UINT TForm1::TrayRetryInterval = 1000;
 int TForm1::TrayRetries = 60;
 
 void TForm1::CreateTrayIcon() {
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
   data.hWnd = Handle();
   data.uID = 1;
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -42,7 +48,7 @@ void TForm1::CreateTrayIcon() {
   // scale (its own frame, not the large one shrunk).
   if (!trayIcon_) trayIcon_ = LoadOwnIcon(IDI_APP, SystemMetricForDpi(SM_CXSMICON, Dpi()));
   data.hIcon = trayIcon_ ? trayIcon_ : Application().Icon();
-  lstrcpynA(data.szTip, Texts::kTitle, sizeof data.szTip);
+  lstrcpynW(data.szTip, Wide(Texts::kTitle).c_str(), kFirstFormTipLength);
   inTray_ = true;
   if (NotifyIcon(NIM_ADD, &data)) {
     if (trayRetries_) KillTimer(Handle(), kTrayRetryTimer);
@@ -78,8 +84,8 @@ void TForm1::UpdateTrayIcon() {
 }
 
 void TForm1::DeleteTrayIcon() {
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
   data.hWnd = Handle();
   data.uID = 1;
   if (trayRetries_) KillTimer(Handle(), kTrayRetryTimer);

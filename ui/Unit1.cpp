@@ -141,7 +141,7 @@ void TForm1::LoadWindowIcon() {
   if (old) DestroyIcon(old);
   // The taskbar button, Alt+Tab and the title bar: the application icon, at
   // the two sizes the system asks for at this scale.
-  SetIconFromResource(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP));
+  SetIconFromResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP));
 }
 
 void TForm1::DpiChanged() {
@@ -220,7 +220,7 @@ void TForm1::LoadModList() {
 
 void TForm1::ComboBox1Select(TObject*) {
   LabeledEdit3->SetText("");
-  if (LowerCase(ComboBox1->Text()) == "half-life") {
+  if (SameText(ComboBox1->Text(), "half-life")) {
     ShowFileIcon(Image3, GamePath());
     Button7->SetEnabled(false);
     return;

@@ -123,7 +123,7 @@ public:
   bool InTray() const { return inTray_; }
   bool TrayIconShown() const { return inTray_ && !trayRetries_; }
   // The shell's tray call, replaceable by the tests.
-  static BOOL(WINAPI* NotifyIcon)(DWORD message, PNOTIFYICONDATAA data);
+  static BOOL(WINAPI* NotifyIcon)(DWORD message, PNOTIFYICONDATAW data);
   static UINT TrayRetryInterval;
   static int TrayRetries;
   // Another start from this folder asked this copy to come to the front:
@@ -184,7 +184,7 @@ private:
   void ShowSettings(const TSettings& settings);
   bool settingsUnread_ = false; // config.ini exists but could not be read
   TSettings shownUnread_;       // what the page showed for it: the defaults
-  const UINT taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
+  const UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };
 
 // The hidden key sequence: Ctrl held and these eight letters typed anywhere in

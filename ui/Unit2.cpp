@@ -56,7 +56,7 @@ TForm2::TForm2(TComponent* owner)
   Timer1->SetEnabled(false);
   Timer1->SetInterval(kTickerInterval);
 
-  Edit1->OnKeyPress = [this](TObject* s, char& key) { Edit1KeyPress(s, key); };
+  Edit1->OnKeyPress = [this](TObject* s, wchar_t& key) { Edit1KeyPress(s, key); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
   OnClose = [this](TObject* s) { FormClose(s); };
   FormCreate(this);
@@ -80,8 +80,8 @@ void TForm2::Timer1Timer(TObject*) {
   if (LineIndex >= ListBox1->Count()) LineIndex = 0;
 }
 
-void TForm2::Edit1KeyPress(TObject*, char& Key) {
-  if (Key != '\r') return;
+void TForm2::Edit1KeyPress(TObject*, wchar_t& Key) {
+  if (Key != L'\r') return;
   // Enter never reaches the field.
   Key = 0;
   const int last = ListBox2->Count() - 1;

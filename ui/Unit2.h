@@ -28,7 +28,7 @@ public:
   void FormCreate(TObject* Sender);
   void FormClose(TObject* Sender);
   void Timer1Timer(TObject* Sender);
-  void Edit1KeyPress(TObject* Sender, char& Key);
+  void Edit1KeyPress(TObject* Sender, wchar_t& Key);
 };
 
 // The terminal window, made hidden at the program's start; null when there

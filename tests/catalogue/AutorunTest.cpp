@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "FreshUser.h"
 #include "Registry.h"
+#include "Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ const std::string kExe = "C:\\Program Files\\Orvanta\\Orvanta.exe";
 class TKey {
 public:
   TKey(HKEY root, const char* path) {
-    if (RegOpenKeyExA(root, path, 0, KEY_READ | KEY_SET_VALUE, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    if (RegOpenKeyExW(root, Wide(path).c_str(), 0, KEY_READ | KEY_SET_VALUE, &key_) != ERROR_SUCCESS) key_ = nullptr;
   }
   ~TKey() {
     if (key_) RegCloseKey(key_);
@@ -37,42 +38,48 @@ private:
 
 struct TValue {
   DWORD Type = REG_NONE;
-  std::string Bytes; // as stored, a string's terminating zero included
+  // The UTF-16 units as stored, a string's terminating zero included, in UTF-8.
+  std::string Text;
 };
 
 // The value as the registry holds it; Type REG_NONE when there is none.
 TValue ReadValue(HKEY root, const char* key, const std::string& name) {
   TValue value;
   const TKey k(root, key);
+  const std::wstring wideName = Wide(name);
   DWORD size = 0;
-  if (!k.Exists() || RegQueryValueExA(k.Get(), name.c_str(), nullptr, &value.Type, nullptr, &size) != ERROR_SUCCESS)
+  if (!k.Exists() ||
+      RegQueryValueExW(k.Get(), wideName.c_str(), nullptr, &value.Type, nullptr, &size) != ERROR_SUCCESS)
     return {};
-  value.Bytes.resize(size);
-  if (RegQueryValueExA(k.Get(), name.c_str(), nullptr, &value.Type, reinterpret_cast<BYTE*>(&value.Bytes[0]),
+  std::wstring units(size / sizeof(wchar_t) + 1, L'\0');
+  if (RegQueryValueExW(k.Get(), wideName.c_str(), nullptr, &value.Type, reinterpret_cast<BYTE*>(&units[0]),
                        &size) != ERROR_SUCCESS)
     return {};
-  value.Bytes.resize(size);
+  EXPECT_EQ(size % sizeof(wchar_t), 0u) << "a string value of an odd number of bytes";
+  value.Text = Utf8(units.data(), size / sizeof(wchar_t));
   return value;
 }
 
 std::vector<std::string> RunValueNames() {
   std::vector<std::string> names;
   const TKey run(HKEY_CURRENT_USER, kRun);
-  char name[16384];
+  wchar_t name[16384]; // the longest value name, and its zero
   for (DWORD i = 0;; ++i) {
-    DWORD length = sizeof name;
+    DWORD length = 16384; // in characters
     if (!run.Exists() ||
-        RegEnumValueA(run.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        RegEnumValueW(run.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       break;
-    names.emplace_back(name, length);
+    names.push_back(Utf8(name, length));
   }
   return names;
 }
 
 void SetRunValue(const std::string& name, const std::string& data) {
   const TKey run(HKEY_CURRENT_USER, kRun);
-  if (!run.Exists() || RegSetValueExA(run.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                                      static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS)
+  const std::wstring wide = Wide(data);
+  if (!run.Exists() ||
+      RegSetValueExW(run.Get(), Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                     static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
     throw std::runtime_error("cannot set " + name);
 }
 
@@ -82,7 +89,9 @@ TEST(Autorun, AddStoresTheQuotedPathAsAString) {
   const std::string paths[] = {
       "C:\\Games\\Orvanta\\Orvanta.exe",
       "C:\\Program Files\\Orvanta\\Orvanta.exe", // unquoted, Windows would try C:\Program.exe first
+      // Letters the ANSI code page may lack are stored as they are.
       "D:\\Игры\\Orvanta 2.0\\Orvanta.exe",
+      "D:\\游戏\\Orvanta.exe",
   };
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -90,7 +99,7 @@ TEST(Autorun, AddStoresTheQuotedPathAsAString) {
     AddToAutorun("Orvanta", path); // creates the Run key
     const TValue value = ReadValue(HKEY_CURRENT_USER, kRun, "Orvanta");
     EXPECT_EQ(value.Type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(value.Bytes, Stored(path));
+    EXPECT_EQ(value.Text, Stored(path));
     EXPECT_EQ(RunValueNames(), std::vector<std::string>{"Orvanta"});
   }
 }
@@ -100,12 +109,12 @@ TEST(Autorun, SavingAgainLeavesOneValueWithTheLatestPath) {
   AddToAutorun("Orvanta", kExe);
   AddToAutorun("Orvanta", kExe);
   EXPECT_EQ(RunValueNames(), std::vector<std::string>{"Orvanta"});
-  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, "Orvanta").Bytes, Stored(kExe));
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, "Orvanta").Text, Stored(kExe));
 
   const std::string moved = "E:\\Tools\\Orvanta.exe";
   AddToAutorun("Orvanta", moved);
   EXPECT_EQ(RunValueNames(), std::vector<std::string>{"Orvanta"});
-  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, "Orvanta").Bytes, Stored(moved));
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, "Orvanta").Text, Stored(moved));
 }
 
 TEST(Autorun, RemoveDeletesOnlyTheValueOfThatName) {
@@ -120,7 +129,7 @@ TEST(Autorun, RemoveDeletesOnlyTheValueOfThatName) {
   std::vector<std::string> left = RunValueNames();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"Orvant", "Orvanta2", "Other"}));
-  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, "Other").Bytes, Stored(kExe));
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, "Other").Text, Stored(kExe));
 }
 
 TEST(Autorun, RemovingAMissingValueIsNoErrorAndCreatesTheRunKey) {
@@ -153,13 +162,13 @@ TEST(Autorun, GoesThroughTheCurrentUsersRunKey) {
   const std::string name = "Orvanta test " + std::to_string(GetCurrentProcessId());
   struct TCleanUp {
     std::string Name;
-    ~TCleanUp() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kRun, Name.c_str()); }
+    ~TCleanUp() { RegDeleteKeyValueW(HKEY_CURRENT_USER, Wide(kRun).c_str(), Wide(Name).c_str()); }
   } cleanUp{name};
 
   AddToAutorun(name, kExe);
   const TValue value = ReadValue(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", name);
   EXPECT_EQ(value.Type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(value.Bytes, Stored(kExe));
+  EXPECT_EQ(value.Text, Stored(kExe));
   RemoveFromAutorun(name);
   EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kRun, name).Type, static_cast<DWORD>(REG_NONE));
 }
@@ -186,7 +195,7 @@ TEST(Registry, SetsTestsAndDeletesValues) {
   EXPECT_FALSE(registry.DeleteValue("Name"));
   registry.WriteString("Name", "");
   EXPECT_TRUE(registry.ValueExists("Name"));
-  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, "Software\\Orvanta", "Name").Bytes, std::string(1, '\0'));
+  EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, "Software\\Orvanta", "Name").Text, std::string(1, '\0'));
   EXPECT_TRUE(registry.ValueExists("NAME")); // names match without regard to case
   EXPECT_TRUE(registry.DeleteValue("Name"));
   EXPECT_FALSE(registry.ValueExists("Name"));

@@ -4,6 +4,8 @@
 // a user with nothing set and never meets another test. A volatile key
 // refuses the lasting keys beneath it.
 
+#include "Utf.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -14,8 +16,9 @@ class TFreshUser {
 public:
   explicit TFreshUser(bool isVolatile = false) {
     static std::atomic<int> counter{0};
-    name_ = "Software\\OrvantaTests\\" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr,
+    name_ = Wide("Software\\OrvantaTests\\" + std::to_string(GetCurrentProcessId()) + "-" +
+                 std::to_string(++counter));
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr,
                         isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key_,
                         nullptr) != ERROR_SUCCESS ||
         RegOverridePredefKey(HKEY_CURRENT_USER, key_) != ERROR_SUCCESS)
@@ -24,14 +27,14 @@ public:
   ~TFreshUser() {
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     RegCloseKey(key_);
-    RegDeleteTreeA(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\OrvantaTests"); // once empty
+    RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, name_.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\OrvantaTests"); // once empty
   }
   TFreshUser(const TFreshUser&) = delete;
   TFreshUser& operator=(const TFreshUser&) = delete;
 
 private:
-  std::string name_;
+  std::wstring name_;
   HKEY key_ = nullptr;
 };

@@ -14,7 +14,7 @@ TEST(MakeGameParams, IsTheSwitchAndTheFolderAsItIs) {
       {"my mod", " -game my mod"},      // not quoted
       {" padded ", " -game  padded "},  // not trimmed
       {"\"quoted\"", " -game \"quoted\""},
-      {"\xcc\xee\xe4", " -game \xcc\xee\xe4"},
+      {"мод", " -game мод"},
   };
   for (const auto& c : cases) EXPECT_EQ(MakeGameParams(c.Folder), c.Params) << c.Folder;
 }

@@ -1,7 +1,17 @@
 // Our INI layer beside the system's own private-profile functions: each case
-// puts the same file through TIniFile and through GetPrivateProfileStringA,
-// GetPrivateProfileSectionNamesA or WritePrivateProfileStringA, each on its
-// own copy, and compares what they read and the bytes they leave.
+// puts the same file through TIniFile and through GetPrivateProfileStringW,
+// GetPrivateProfileSectionNamesW or WritePrivateProfileStringW, each on its
+// own copy, and compares the text they read (ours is UTF-8, the system's
+// UTF-16 is taken to UTF-8) and the bytes they leave.
+//
+// Our layer departs from Windows on purpose in how it codes a file's text,
+// so that no name in any script is lost: it recognises a UTF-8 byte-order
+// mark; it reads a file without a mark that is valid UTF-8 and holds a byte
+// above 127 as UTF-8; a new or ANSI file that is given a character its code
+// page lacks is written whole as UTF-16LE with its mark; and a write of the
+// value a key already has does not rewrite the file. The cases keep to text
+// where that makes no difference (ASCII, and ANSI text the code page holds,
+// which is not valid UTF-8), except where a case says so.
 //
 // Under Wine the system's functions are Wine's, and Wine departs from Windows
 // in a few known ways (it rewrites the whole file from what it parsed, it ends
@@ -11,6 +21,7 @@
 
 #include "IniFile.h"
 #include "TempFolder.h"
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -43,7 +54,7 @@ TOperation Write(const char* section, const char* key, const char* value) {
 TOperation Erase(const char* section) { return {TKind::Erase, section}; }
 
 // What an operation gives: the value read; the section names, each followed
-// by a NUL as GetPrivateProfileSectionNamesA lists them; or, after a write,
+// by a NUL as GetPrivateProfileSectionNamesW lists them; or, after a write,
 // the file's bytes (nullopt: there is no file).
 using TOutcome = std::optional<std::string>;
 
@@ -59,7 +70,10 @@ struct TCase {
   std::optional<std::string> File; // nullopt: no file at all
   TOperation Operation;
   TWineDeviation Deviation = {};
+  bool FileInAnsi = false; // File is UTF-8 here, and stored in the ANSI code page
 };
+
+constexpr bool kAnsiFile = true;
 
 const TCase kCases[] = {
     // Reading
@@ -78,7 +92,9 @@ const TCase kCases[] = {
     {"the default loses its trailing spaces", "", Read("s", "k", "one two  ")},
     {"no file gives the default", std::nullopt, Read("s", "k", "d")},
     {"Cyrillic letter case ignored (1251)", "[Ёлка]\r\nКлюч=v\r\n", Read("ёЛКА", "кЛЮЧ", "d"),
-     WineDeparts("Wine folds the case of ASCII letters only", "v")},
+     WineDeparts("Wine folds the case of ASCII letters only", "v"), kAnsiFile},
+    {"an ANSI value read as text (1251)", "[Игры]\r\nпуть=C:\\Игры\\hl.exe\r\n", Read("Игры", "путь", "d"), {},
+     kAnsiFile},
     {"a comment line is no key", "[s]\r\n ;k=v\r\n", Read("s", ";k", "d"),
      WineDeparts("Wine reads a comment line ;k=v as the key ;k", "d")},
     {"a tab around an argument is not ignored", "[S]\r\nk=v\r\n", Read("\tS", "k", "d"),
@@ -87,8 +103,9 @@ const TCase kCases[] = {
      WineDeparts("Wine takes a header line without ] for a key line", "v")},
     {"lines before the first header belong to no section", "k=v\r\n[S]\r\nx=1\r\n", Read("", "k", "d"),
      WineDeparts("Wine puts the lines before the first header in a section named \"\"", "d")},
-    {"a UTF-8 BOM sticks to the first line", "\xef\xbb\xbf[S]\r\nk=v\r\n", Read("S", "k", "d"),
-     WineDeparts("Wine recognises a UTF-8 BOM", "d")},
+    // Windows' answer is "d": its first line begins with the mark. We
+    // recognise the mark on purpose, as Wine does.
+    {"a UTF-8 BOM is recognised", "\xef\xbb\xbf[S]\r\nk=v\r\n", Read("S", "k", "d")},
 
     // Listing the sections
     {"every header in file order, trimmed, duplicates kept",
@@ -119,6 +136,13 @@ const TCase kCases[] = {
     {"lines a write does not touch keep their bytes", "[A]\n\nk = v\n", Write("B", "b", "2"),
      WineDeparts("Wine rewrites the whole file: blank lines go, k = v becomes k=v, LF becomes CR LF",
                  "[A]\n\nk = v\n[B]\r\nb=2\r\n")},
+    // Windows writes the file again; we leave it, on purpose, as Wine does
+    // (which would otherwise rewrite the whole file, see above).
+    {"writing the value a key has leaves the file", "[A]\n\nk = v\n", Write("a", "K", "v")},
+    {"an ANSI value written in place (1251)", "[Игры]\r\nпуть=a\r\n[Б]\r\n", Write("игры", "ПУТЬ", "Ёлка"),
+     WineDeparts("Wine folds the case of ASCII letters only", "[Игры]\r\nпуть=Ёлка\r\n[Б]\r\n"), kAnsiFile},
+    {"a new ANSI key in an ANSI file (1251)", "[Игры]\r\nпуть=a\r\n", Write("Игры", "имя", "Ёлка"), {},
+     kAnsiFile},
 
     // Erasing a section
     {"erase removes the header and key lines", "[A]\r\na=1\r\n[B]\r\nb=1\r\n[C]\r\nc=1\r\n", Erase("b")},
@@ -133,6 +157,22 @@ const TCase kCases[] = {
 TOutcome FileBytes(const std::string& path) {
   if (!TTempFolder::Exists(path)) return std::nullopt;
   return TTempFolder::ReadFile(path);
+}
+
+// UTF-8 text in the ANSI code page; false when a character has no byte there.
+bool ToAnsi(const std::string& utf8, std::string& ansi) {
+  const std::wstring text = Wide(utf8);
+  if (text.empty()) {
+    ansi.clear();
+    return true;
+  }
+  BOOL lacked = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, &lacked);
+  ansi.assign(size, '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &ansi[0], size,
+                      nullptr, &lacked);
+  return !lacked;
 }
 
 TOutcome RunOurs(const TOperation& op, const std::string& path) {
@@ -156,23 +196,36 @@ TOutcome RunOurs(const TOperation& op, const std::string& path) {
   return FileBytes(path);
 }
 
+// An argument of the system's functions: the text in UTF-16, or null.
+class TWideArgument {
+public:
+  explicit TWideArgument(const char* utf8) : null_(!utf8), text_(utf8 ? Wide(utf8) : std::wstring()) {}
+  const wchar_t* Get() const { return null_ ? nullptr : text_.c_str(); }
+
+private:
+  bool null_;
+  std::wstring text_;
+};
+
 TOutcome RunSystem(const TOperation& op, const std::string& path) {
+  const TWideArgument section(op.Section), key(op.Key), value(op.Value);
+  const std::wstring file = Wide(path);
   // Far larger than any answer here, so nothing is cut.
-  std::vector<char> buffer(65536);
+  std::vector<wchar_t> buffer(65536);
   const DWORD size = static_cast<DWORD>(buffer.size());
   switch (op.Kind) {
   case TKind::Read:
-    return std::string(buffer.data(), GetPrivateProfileStringA(op.Section, op.Key, op.Value, buffer.data(),
-                                                                size, path.c_str()));
+    return Utf8(buffer.data(),
+                GetPrivateProfileStringW(section.Get(), key.Get(), value.Get(), buffer.data(), size, file.c_str()));
   case TKind::Sections:
     // The names, each with its NUL; the count leaves out the list's final NUL.
-    return std::string(buffer.data(), GetPrivateProfileSectionNamesA(buffer.data(), size, path.c_str()));
+    return Utf8(buffer.data(), GetPrivateProfileSectionNamesW(buffer.data(), size, file.c_str()));
   case TKind::Write:
-    EXPECT_TRUE(WritePrivateProfileStringA(op.Section, op.Key, op.Value, path.c_str())) << GetLastError();
+    EXPECT_TRUE(WritePrivateProfileStringW(section.Get(), key.Get(), value.Get(), file.c_str())) << GetLastError();
     break;
   case TKind::Erase:
     // A null key erases the section.
-    EXPECT_TRUE(WritePrivateProfileStringA(op.Section, nullptr, nullptr, path.c_str())) << GetLastError();
+    EXPECT_TRUE(WritePrivateProfileStringW(section.Get(), nullptr, nullptr, file.c_str())) << GetLastError();
     break;
   }
   return FileBytes(path);
@@ -195,8 +248,10 @@ TEST_P(IniDifferential, AnswersAsWindows) {
   const std::string ours = folder / "ours.ini";
   const std::string system = folder / "system.ini";
   if (c.File) {
-    TTempFolder::WriteFile(ours, *c.File);
-    TTempFolder::WriteFile(system, *c.File);
+    std::string bytes = *c.File;
+    if (c.FileInAnsi) ASSERT_TRUE(ToAnsi(*c.File, bytes)) << "the code page " << GetACP() << " lacks a letter";
+    TTempFolder::WriteFile(ours, bytes);
+    TTempFolder::WriteFile(system, bytes);
   }
 
   const TOutcome ourAnswer = RunOurs(c.Operation, ours);
@@ -205,14 +260,18 @@ TEST_P(IniDifferential, AnswersAsWindows) {
     EXPECT_EQ(ourAnswer, systemAnswer) << c.Rule;
     return;
   }
-  EXPECT_EQ(ourAnswer, c.Deviation.Windows) << c.Rule << ": Windows' answer";
-  EXPECT_NE(systemAnswer, c.Deviation.Windows)
+  // After a write the answer is the file's bytes: in the ANSI code page too.
+  TOutcome windows = c.Deviation.Windows;
+  if (windows && c.FileInAnsi && (c.Operation.Kind == TKind::Write || c.Operation.Kind == TKind::Erase))
+    ASSERT_TRUE(ToAnsi(*c.Deviation.Windows, *windows));
+  EXPECT_EQ(ourAnswer, windows) << c.Rule << ": Windows' answer";
+  EXPECT_NE(systemAnswer, windows)
       << c.Rule << ": Wine now gives Windows' answer, so the mark \"" << c.Deviation.Reason << "\" is stale";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, IniDifferential, ::testing::ValuesIn(kCases), CaseName);
 
-// The Cyrillic case only means something in Windows-1251, which Wine takes
+// The ANSI cases are Cyrillic text, which needs Windows-1251; Wine takes it
 // from LC_ALL=ru_RU.UTF-8.
 TEST(IniDifferentialSetup, RunsInCodePage1251) { EXPECT_EQ(GetACP(), 1251u); }
 

@@ -61,36 +61,49 @@ void ExpectUnableToWrite(const std::function<void()>& step, const std::string& p
   }
 }
 
-// Notepad's "Unicode": the settings read through the ANSI code page (the
-// Cyrillic folder name comes back in Windows-1251) and the save goes back in
-// UTF-16LE, the lines it does not write keeping their characters, also one
-// the code page lacks (U+4E2D).
+// Notepad's "Unicode": the settings read with every character, also those
+// no ANSI code page holds (U+4E2D), and the save goes back in UTF-16LE, the
+// lines it does not write keeping theirs.
 TEST(Utf16File, SettingsAreReadAndWrittenBackInUtf16) {
   TTempFolder folder;
   const std::string path = folder / "config.ini";
   TTempFolder::WriteFile(path, Utf16File(u"; \u4E2D note\r\n[Settings]\r\nHLPath=C:\\\u0418\u0433\u0440\u044B\\hl.exe\r\n"
                                          u"Hide=1\r\npage=3\r\n[Mine]\r\nk=\u4E2D\r\n"));
   const TSettings loaded = LoadSettings(path);
-  EXPECT_EQ(loaded.HLPath, "C:\\\xC8\xE3\xF0\xFB\\hl.exe");
+  EXPECT_EQ(loaded.HLPath, "C:\\Игры\\hl.exe");
   EXPECT_TRUE(loaded.Hide);
   EXPECT_EQ(loaded.Page, 3);
 
   TSettings saved = loaded;
-  saved.HLPath = "D:\\\xC8\xE3\xF0\xFB\\hl.exe";
+  saved.HLPath = "D:\\Игры\\中\\hl.exe";
   saved.Page = 0;
   SaveSettings(path, saved);
   EXPECT_EQ(TTempFolder::ReadFile(path),
-            Utf16File(u"; \u4E2D note\r\n[Settings]\r\nHLPath=D:\\\u0418\u0433\u0440\u044B\\hl.exe\r\n"
+            Utf16File(u"; \u4E2D note\r\n[Settings]\r\nHLPath=D:\\\u0418\u0433\u0440\u044B\\\u4E2D\\hl.exe\r\n"
                       u"Hide=1\r\npage=0\r\nAutorun=0\r\n[Mine]\r\nk=\u4E2D\r\n"));
   EXPECT_EQ(LoadSettings(path).HLPath, saved.HLPath);
+}
+
+// A save that changes nothing leaves the file as it is, byte for byte: the
+// program saves its settings at every exit.
+TEST(Utf16File, ASaveOfTheSameSettingsChangesNoByte) {
+  TTempFolder folder;
+  const std::string path = folder / "config.ini";
+  const std::string bytes = Utf16File(u"[Settings]\r\nHLPath = \"G:\\\u6E38\u620F\\hl.exe\"\r\nHide=0\r\n"
+                                      u"Autorun=0\r\npage=0");
+  TTempFolder::WriteFile(path, bytes);
+  const TSettings loaded = LoadSettings(path);
+  EXPECT_EQ(loaded.HLPath, "G:\\游戏\\hl.exe");
+  SaveSettings(path, loaded);
+  EXPECT_EQ(TTempFolder::ReadFile(path), bytes);
 }
 
 TEST(Utf16File, TheListFileGetsItsSectionsInUtf16AndLosesThemAgain) {
   TTempFolder folder;
   const std::string path = folder / "mods.cfg";
   TTempFolder::WriteFile(path, Utf16File(u"[A]\r\nmodpath=a\r\n"));
-  SaveModToFile(path, {"\xCC\xEE\xE4", "1.0", "mod", "C:\\hl.exe"}); // "Мод"
-  EXPECT_EQ(LoadModList(path), (TEntries{"Half-Life", "A", "\xCC\xEE\xE4"}));
+  SaveModToFile(path, {"Мод", "1.0", "mod", "C:\\hl.exe"});
+  EXPECT_EQ(LoadModList(path), (TEntries{"Half-Life", "A", "Мод"}));
   EXPECT_EQ(TTempFolder::ReadFile(path),
             Utf16File(u"[A]\r\nmodpath=a\r\n[\u041C\u043E\u0434]\r\nmodpath=mod\r\nmodversion=1.0\r\nmodicon=C:\\hl.exe\r\n"));
   RemoveModFromFile(path, "A");
@@ -119,16 +132,21 @@ TEST(Utf16File, AMarkAloneAndAnOddLastByteAreKept) {
   EXPECT_FALSE(LoadSettings(path).Hide);
 }
 
-// A UTF-8 mark is no mark to Windows: it sticks to the first line, and a save
-// keeps it and writes ANSI.
-TEST(Utf8Mark, StaysBytesOfTheFirstLine) {
+// A UTF-8 mark (Notepad's "UTF-8 with BOM") is a mark: the first section
+// reads, and a save keeps the mark and writes UTF-8. Windows' own functions
+// would take it for part of the first line and lose that section.
+TEST(Utf8Mark, IsReadAndKept) {
   TTempFolder folder;
   const std::string path = folder / "config.ini";
-  TTempFolder::WriteFile(path, "\xEF\xBB\xBF[Settings]\r\nHide=1\r\n");
-  EXPECT_FALSE(LoadSettings(path).Hide);
-  SaveSettings(path, TSettings{});
-  const std::string start = "\xEF\xBB\xBF[Settings]\r\nHide=1\r\n[Settings]\r\nHLPath=";
-  EXPECT_EQ(TTempFolder::ReadFile(path).substr(0, start.size()), start);
+  TTempFolder::WriteFile(path, "\xEF\xBB\xBF[Settings]\r\nHLPath=C:\\Игры\\hl.exe\r\nHide=1\r\n");
+  const TSettings loaded = LoadSettings(path);
+  EXPECT_TRUE(loaded.Hide);
+  EXPECT_EQ(loaded.HLPath, "C:\\Игры\\hl.exe");
+  TSettings saved = loaded;
+  saved.HLPath = "C:\\游戏\\hl.exe";
+  SaveSettings(path, saved);
+  EXPECT_EQ(TTempFolder::ReadFile(path),
+            "\xEF\xBB\xBF[Settings]\r\nHLPath=C:\\游戏\\hl.exe\r\nHide=1\r\nAutorun=0\r\npage=2\r\n");
 }
 
 // A device that takes part of the data and then nothing, saying nothing: the

@@ -1,12 +1,13 @@
 // The launch through the real shell: the fake game (fake_game.exe, built
 // beside this program) is copied into a game folder as hl.exe and started by
 // LaunchGame; it writes its command line, working folder, show command and
-// arguments to launch.txt beside itself, and waits first while a file named
-// hold lies beside it.
+// arguments to launch.txt (UTF-8) beside itself, and waits first while a
+// file named hold lies beside it.
 
 #include "GameParams.h"
 #include "Launch.h"
 #include "TempFolder.h"
+#include "Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -21,62 +22,44 @@ namespace {
 using TArgs = std::vector<std::string>;
 
 std::string FakeGamePath() {
-  char exe[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  std::string path(exe, length);
+  wchar_t exe[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  const std::string path = Utf8(exe, length);
   return path.substr(0, path.find_last_of('\\') + 1) + "fake_game.exe";
-}
-
-// By the ANSI functions: the paths here may hold Cyrillic letters in code page 1251.
-std::string ReadAnsiFile(const std::string& path) {
-  // The game may still hold the handle of its rename for a moment after the
-  // file appears: share everything, and try again for a while.
-  HANDLE file = INVALID_HANDLE_VALUE;
-  for (int i = 0; i < 100 && file == INVALID_HANDLE_VALUE; ++i) {
-    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) Sleep(20);
-  }
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot read " + path);
-  std::string text(GetFileSize(file, nullptr), '\0');
-  DWORD got = 0;
-  const BOOL ok = ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &got, nullptr);
-  CloseHandle(file);
-  if (!ok || got != text.size()) throw std::runtime_error("cannot read " + path);
-  return text;
 }
 
 // The process's working folder for the life of the object.
 class TCurrentFolder {
 public:
   explicit TCurrentFolder(const std::string& folder) {
-    char old[MAX_PATH];
-    old_.assign(old, GetCurrentDirectoryA(MAX_PATH, old));
-    if (!SetCurrentDirectoryA(folder.c_str())) throw std::runtime_error("cannot enter " + folder);
+    wchar_t old[MAX_PATH];
+    old_.assign(old, GetCurrentDirectoryW(MAX_PATH, old));
+    if (!SetCurrentDirectoryW(Wide(folder).c_str())) throw std::runtime_error("cannot enter " + folder);
   }
-  ~TCurrentFolder() { SetCurrentDirectoryA(old_.c_str()); }
+  ~TCurrentFolder() { SetCurrentDirectoryW(old_.c_str()); }
   TCurrentFolder(const TCurrentFolder&) = delete;
   TCurrentFolder& operator=(const TCurrentFolder&) = delete;
 
 private:
-  std::string old_;
+  std::wstring old_;
 };
 
 // How many processes run the program at path now.
 int RunningCopies(const std::string& path) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list the processes");
+  const std::wstring wide = Wide(path);
   int copies = 0;
-  PROCESSENTRY32 entry{};
+  PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
     if (!process) continue;
-    char image[MAX_PATH * 2];
-    DWORD length = sizeof image;
-    if (QueryFullProcessImageNameA(process, 0, image, &length) &&
-        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image, static_cast<int>(length), path.c_str(),
-                       static_cast<int>(path.size())) == CSTR_EQUAL)
+    wchar_t image[MAX_PATH * 2];
+    DWORD length = MAX_PATH * 2; // in characters
+    if (QueryFullProcessImageNameW(process, 0, image, &length) &&
+        CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, image, static_cast<int>(length), wide.c_str(),
+                       static_cast<int>(wide.size())) == CSTR_EQUAL)
       ++copies;
     CloseHandle(process);
   }
@@ -97,14 +80,14 @@ public:
   // The game folder folderName in the folder parent, which is created.
   TGame(const std::string& parent, const std::string& folderName) : folder_(parent + folderName + "\\") {
     TTempFolder::MakeFolder(parent);
-    if (!CreateDirectoryA(folder_.c_str(), nullptr))
+    if (!CreateDirectoryW(Wide(folder_).c_str(), nullptr))
       throw std::runtime_error("cannot create " + folder_ + ": " + std::to_string(GetLastError()));
-    if (!CopyFileA(FakeGamePath().c_str(), Path().c_str(), FALSE))
+    if (!CopyFileW(Wide(FakeGamePath()).c_str(), Wide(Path()).c_str(), FALSE))
       throw std::runtime_error("cannot copy the fake game: " + std::to_string(GetLastError()));
   }
   ~TGame() {
     // Windows refuses to delete a program that still runs: give it time to end.
-    for (int i = 0; i < 1000 && !DeleteFileA(Path().c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND; ++i)
+    for (int i = 0; i < 1000 && !DeleteFileW(Wide(Path()).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND; ++i)
       Sleep(20);
   }
   TGame(const TGame&) = delete;
@@ -112,15 +95,16 @@ public:
 
   const std::string& Folder() const { return folder_; }
   std::string Path() const { return folder_ + "hl.exe"; }
-  bool Started() const { return GetFileAttributesA((folder_ + "launch.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }
+  bool Started() const { return TTempFolder::Exists(folder_ + "launch.txt"); }
 
   // Waits for the game's report and takes it, so the game can be started
   // again. False when none came within 20 s.
   bool WaitForRun(TRun& run) const {
     for (int i = 0; i < 1000 && !Started(); ++i) Sleep(20);
     if (!Started()) return false;
-    std::istringstream lines(ReadAnsiFile(folder_ + "launch.txt"));
-    DeleteFileA((folder_ + "launch.txt").c_str());
+    // UTF-8, one line each, ended by LF.
+    std::istringstream lines(TTempFolder::ReadFile(folder_ + "launch.txt"));
+    DeleteFileW(Wide(folder_ + "launch.txt").c_str());
     std::string show;
     std::getline(lines, run.CommandLine);
     std::getline(lines, run.WorkingFolder);
@@ -157,7 +141,10 @@ TEST(LaunchGame, ParametersArriveAsGivenInTheGameFolder) {
       {"a folder name with a blank", "game", MakeGameParams("my mod"), {"-game", "my", "mod"}},
       {"an entry missing from the list file", "game", MakeGameParams(""), {"-game"}},
       {"a game folder with a blank", "Half-Life Steam", MakeGameParams("examplemod"), {"-game", "examplemod"}},
-      {"Cyrillic", "Игры", MakeGameParams("мод"), {"-game", "мод"}},
+      // Letters of another script than the ANSI code page's reach the game
+      // exactly, in its folder and its parameters.
+      {"a folder with Cyrillic letters", "Игры", MakeGameParams("мод"), {"-game", "мод"}},
+      {"a folder with Chinese letters", "游戏", MakeGameParams("мод"), {"-game", "мод"}},
   };
   TTempFolder root;
   TTempFolder::MakeFolder(root / "elsewhere");
@@ -185,7 +172,7 @@ TEST(LaunchGame, ReturnsWithoutWaitingForTheGame) {
   TTempFolder::WriteFile(hold, ""); // the game waits while this file exists, up to 20 s
   LaunchGame(nullptr, game.Path(), "");
   EXPECT_FALSE(game.Started()) << "LaunchGame waited for the game";
-  DeleteFileA(hold.c_str());
+  DeleteFileW(Wide(hold).c_str());
   TRun run;
   ASSERT_TRUE(game.WaitForRun(run)) << "the game did not start";
   EXPECT_EQ(run.Args, TArgs{});
@@ -213,7 +200,7 @@ TEST(LaunchGame, AWrongOrUnsetGamePathDoesNothingAndRaisesNothing) {
   // The witness: the right path, started the same way, is counted.
   LaunchGame(nullptr, game.Path(), MakeGameParams("examplemod"));
   EXPECT_EQ(RunningCopies(game.Path()), 1);
-  DeleteFileA(hold.c_str());
+  DeleteFileW(Wide(hold).c_str());
   TRun run;
   ASSERT_TRUE(game.WaitForRun(run)) << "the game did not start";
   EXPECT_EQ(run.Args, (TArgs{"-game", "examplemod"}));

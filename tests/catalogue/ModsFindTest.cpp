@@ -4,6 +4,7 @@
 #include "ModList.h"
 #include "ModsFind.h"
 #include "TempFolder.h"
+#include "Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -42,31 +43,44 @@ void MakeMod(const std::string& folder, const std::string& name) {
 }
 
 void SetAttributes(const std::string& path, DWORD attributes) {
-  if (!SetFileAttributesA(path.c_str(), attributes) || !(GetFileAttributesA(path.c_str()) & attributes))
+  const std::wstring wide = Wide(path);
+  if (!SetFileAttributesW(wide.c_str(), attributes) || !(GetFileAttributesW(wide.c_str()) & attributes))
     throw std::runtime_error("cannot mark " + path);
 }
 
 // The folder's entries in the order the system yields them, without "." and "..".
 std::vector<std::string> SearchOrder(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(Wide(folder + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = found.cFileName;
+    const std::string name = Utf8(found.cFileName);
     if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
+}
+
+// The list file's text as Windows' private-profile functions read it: UTF-16
+// after its byte-order mark, or else in the ANSI code page.
+std::string ListText(const std::string& path) {
+  const std::string bytes = TTempFolder::ReadFile(path);
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0)
+    return Utf8(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  std::wstring text(bytes.size(), L'\0');
+  text.resize(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0],
+                                  static_cast<int>(text.size())));
+  return Utf8(text);
 }
 
 // A game folder beside the list file, which starts missing.
 struct TGameFolder {
   TTempFolder Root;
-  std::string Game = Root / "Half-Life\\";
+  std::string Game;
   std::string GamePath = Game + "hl.exe";
   std::string ListPath = Root / "mods.cfg";
-  TGameFolder() {
+  explicit TGameFolder(const std::string& gameFolder = "Half-Life") : Game(Root / (gameFolder + "\\")) {
     TTempFolder::MakeFolder(Game);
     TTempFolder::WriteFile(GamePath, "MZ");
   }
@@ -94,16 +108,41 @@ TEST(ModsFind, AddsTheVisibleModificationsOtherThanValve) {
   EXPECT_EQ(recorder.Shown, TEntries{Summary(1)});
 }
 
-TEST(ModsFind, TheSummaryIsInWindows1251) {
+TEST(ModsFind, TheSummaryIsInUtf8) {
   TGameFolder g;
   TEntries entries{"Half-Life"};
   TRecorder recorder;
   ModsFind(g.GamePath, g.ListPath, entries, recorder);
   ASSERT_EQ(recorder.Shown.size(), 1u);
-  // "information | " then "Информация | Добавлено 0 модификаций" as 1251 bytes.
-  EXPECT_EQ(recorder.Shown[0].substr(14), "\xc8\xed\xf4\xee\xf0\xec\xe0\xf6\xe8\xff | "
-                                          "\xc4\xee\xe1\xe0\xe2\xeb\xe5\xed\xee 0 "
-                                          "\xec\xee\xe4\xe8\xf4\xe8\xea\xe0\xf6\xe8\xe9");
+  // "information | " then "Информация | Добавлено 0 модификаций" as UTF-8 bytes,
+  // spelt out so that the source's own coding cannot hide a wrong one.
+  EXPECT_EQ(recorder.Shown[0].substr(14),
+            "\xd0\x98\xd0\xbd\xd1\x84\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0\xd1\x86\xd0\xb8\xd1\x8f | "
+            "\xd0\x94\xd0\xbe\xd0\xb1\xd0\xb0\xd0\xb2\xd0\xbb\xd0\xb5\xd0\xbd\xd0\xbe 0 "
+            "\xd0\xbc\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x84\xd0\xb8\xd0\xba\xd0\xb0\xd1\x86\xd0\xb8\xd0\xb9");
+}
+
+// A game folder, and a modification's folder in it, named in letters the
+// ANSI code page may lack: the modification is found, and the list file
+// holds its folder and the game path as they are.
+TEST(ModsFind, FindsModificationsInFoldersOfAnyLetters) {
+  const struct {
+    const char* GameFolder;
+    const char* ModFolder;
+  } cases[] = {{"Игры", "мод"}, {"游戏", "模组"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.GameFolder);
+    TGameFolder g(c.GameFolder);
+    MakeMod(g.Game + c.ModFolder, "Example Mod");
+    TEntries entries{"Half-Life"};
+    TRecorder recorder;
+    ModsFind(g.GamePath, g.ListPath, entries, recorder);
+    EXPECT_EQ(entries, (TEntries{"Half-Life", "Example Mod"}));
+    EXPECT_EQ(recorder.Shown, TEntries{Summary(1)});
+    EXPECT_EQ(ListText(g.ListPath), "[Example Mod]\r\nmodpath=" + std::string(c.ModFolder) +
+                                        "\r\nmodversion=1.0\r\nmodicon=" + g.GamePath + "\r\n");
+    EXPECT_EQ(ReadModEntry(g.ListPath, "Example Mod", g.GamePath).Folder, c.ModFolder);
+  }
 }
 
 TEST(ModsFind, ASecondScanAddsNothing) {
@@ -257,13 +296,13 @@ TEST(ModsFind, AMissingGameFolderShowsErrorThreeThenASummaryOfNothing) {
 TEST(ModsFind, AnUnsetGamePathScansTheCurrentFolder) {
   TGameFolder g;
   MakeMod(g.Game + "examplemod", "Example Mod");
-  char old[MAX_PATH];
-  const std::string oldFolder(old, GetCurrentDirectoryA(MAX_PATH, old));
-  ASSERT_TRUE(SetCurrentDirectoryA(g.Game.c_str()));
+  wchar_t old[MAX_PATH];
+  const std::wstring oldFolder(old, GetCurrentDirectoryW(MAX_PATH, old));
+  ASSERT_TRUE(SetCurrentDirectoryW(Wide(g.Game).c_str()));
   TEntries entries{"Half-Life"};
   TRecorder recorder;
   ModsFind("<не задано>", g.ListPath, entries, recorder);
-  SetCurrentDirectoryA(oldFolder.c_str());
+  SetCurrentDirectoryW(oldFolder.c_str());
 
   EXPECT_EQ(entries, (TEntries{"Half-Life", "Example Mod"}));
   EXPECT_EQ(TTempFolder::ReadFile(g.ListPath),
@@ -281,8 +320,8 @@ TEST(ModsFind, TheFirstEntryOfADriveRootIsExamined) {
   struct TRemove {
     std::string Folder;
     ~TRemove() {
-      DeleteFileA((Folder + "\\liblist.gam").c_str());
-      RemoveDirectoryA(Folder.c_str());
+      DeleteFileW(Wide(Folder + "\\liblist.gam").c_str());
+      RemoveDirectoryW(Wide(Folder).c_str());
     }
   } remove{folder};
   ASSERT_EQ(SearchOrder("C:\\")[0], name) << "another entry comes first in C:\\";
@@ -299,7 +338,7 @@ TEST(ModsFind, TheFirstEntryOfADriveRootIsExamined) {
 class TOpenFile {
 public:
   TOpenFile(const std::string& path, DWORD share)
-      : h_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
+      : h_(CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
     if (h_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
   }
   ~TOpenFile() { CloseHandle(h_); }
@@ -393,8 +432,8 @@ public:
   void Added(const std::string& entry) override { Steps.push_back("added " + entry); }
   void Show(const TScanMessage& message) override {
     const std::string renamed = gameFolder_ + "-renamed";
-    const bool free = MoveFileA(gameFolder_.c_str(), renamed.c_str()) != 0;
-    if (free) MoveFileA(renamed.c_str(), gameFolder_.c_str());
+    const bool free = MoveFileW(Wide(gameFolder_).c_str(), Wide(renamed).c_str()) != 0;
+    if (free) MoveFileW(Wide(renamed).c_str(), Wide(gameFolder_).c_str());
     Steps.push_back(std::string(free ? "folder free" : "folder held") + ", then " + message.Text);
   }
   std::vector<std::string> Steps;

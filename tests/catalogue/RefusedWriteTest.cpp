@@ -17,6 +17,7 @@
 #include "System.h"
 #include "Immutable.h"
 #include "TempFolder.h"
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -35,7 +36,7 @@ namespace {
 class TOpenFile {
 public:
   TOpenFile(const std::string& path, DWORD share)
-      : h_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+      : h_(CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr)) {
     if (h_ == INVALID_HANDLE_VALUE)
       throw std::runtime_error("cannot open " + path + ": error " + std::to_string(GetLastError()));
@@ -89,7 +90,7 @@ public:
     switch (block) {
     case TBlock::ReadOnly:
       path_ = file;
-      if (!SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY))
+      if (!SetFileAttributesW(Wide(file).c_str(), FILE_ATTRIBUTE_READONLY))
         throw std::runtime_error("cannot make " + file + " read-only");
       break;
     case TBlock::Locked:
@@ -108,7 +109,7 @@ public:
   ~TWriteBlock() {
     switch (block_) {
     case TBlock::ReadOnly:
-      SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+      SetFileAttributesW(Wide(path_).c_str(), FILE_ATTRIBUTE_NORMAL);
       break;
     case TBlock::Locked:
     case TBlock::Unreadable:
@@ -128,19 +129,24 @@ private:
   std::unique_ptr<TImmutable> immutable_;
 };
 
-std::vector<std::string> Listing(const TTempFolder& folder) {
+// The names in a folder, in the order the system yields them.
+std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Wide(folder))))
+    names.push_back(Utf8(entry.path().filename().wstring()));
+  return names;
+}
+
+std::vector<std::string> Listing(const TTempFolder& folder) {
+  std::vector<std::string> names = Names(folder.Path());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::string SystemText(DWORD code) {
-  char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                 sizeof text, nullptr);
-  std::string s = text;
+  wchar_t text[512] = L"";
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512, nullptr);
+  std::string s = Utf8(text);
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
 }
@@ -248,7 +254,7 @@ TEST_P(RefusedClear, RaisesTheSystemErrorAndChangesNothing) {
   const std::string path = folder / "mods.cfg";
   TTempFolder::WriteFile(path, kListBytes);
   TTempFolder::WriteFile(folder / "other.txt", "keeps the folder's listing non-empty");
-  if (!c.FileExists) DeleteFileA(path.c_str());
+  if (!c.FileExists) DeleteFileW(Wide(path).c_str());
   const auto before = Listing(folder);
   {
     TWriteBlock unwritable(c.Block, folder.Path(), path);
@@ -322,7 +328,9 @@ TEST_P(HeldWithoutDeleteSharing, SavesAsWindowsWould) {
   const std::string path = folder / op.FileName;
   TTempFolder::WriteFile(path, op.Bytes);
   const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  const bool marked = SetFileAttributesA(path.c_str(), marks) && (GetFileAttributesA(path.c_str()) & marks) == marks;
+  const std::wstring widePath = Wide(path);
+  const bool marked =
+      SetFileAttributesW(widePath.c_str(), marks) && (GetFileAttributesW(widePath.c_str()) & marks) == marks;
   {
     TOpenFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
     op.Run(path);
@@ -330,9 +338,9 @@ TEST_P(HeldWithoutDeleteSharing, SavesAsWindowsWould) {
   EXPECT_EQ(TTempFolder::ReadFile(path), expected);
   EXPECT_EQ(Listing(folder), std::vector<std::string>{op.FileName}) << "nothing is left beside the file";
   if (marked) {
-    EXPECT_EQ(GetFileAttributesA(path.c_str()) & marks, marks);
+    EXPECT_EQ(GetFileAttributesW(widePath.c_str()) & marks, marks);
   }
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(widePath.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HeldWithoutDeleteSharing, ::testing::ValuesIn(kWriteOperations), OperationName);
@@ -372,7 +380,7 @@ TEST_P(MappedByAnotherProgram, KeepsTheWholeNewTextBesideTheFileAndNamesIt) {
   TTempFolder::WriteFile(path, op.Bytes);
   {
     TOpenFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    const HANDLE mapping = CreateFileMappingA(held.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const HANDLE mapping = CreateFileMappingW(held.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr);
     ASSERT_NE(mapping, nullptr);
     const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
     ASSERT_NE(view, nullptr);
@@ -406,7 +414,7 @@ TEST_P(LongFolder, SavesAFileWhosePathJustFits) {
   // The longest folder the system creates: 247 characters and a backslash.
   while (folder.size() < 248) {
     folder += std::string(std::min<size_t>(60, 248 - folder.size() - 1), 'f') + "\\";
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder << ": error " << GetLastError();
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr)) << folder << ": error " << GetLastError();
   }
   const std::string path = folder + op.FileName;
   ASSERT_LT(path.size(), static_cast<size_t>(MAX_PATH));
@@ -414,9 +422,7 @@ TEST_P(LongFolder, SavesAFileWhosePathJustFits) {
   TTempFolder::WriteFile(path, op.Bytes);
   op.Run(path);
   EXPECT_EQ(TTempFolder::ReadFile(path), expected);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{op.FileName}) << "nothing is left beside the file";
+  EXPECT_EQ(Names(folder), std::vector<std::string>{op.FileName}) << "nothing is left beside the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, LongFolder, ::testing::ValuesIn(kWriteOperations), OperationName);
@@ -459,12 +465,13 @@ TEST(HeldListFile, AScanWaitsForItOnce) {
 // Everyone may write the file: an allowing entry for the World group with the
 // right to write data.
 bool EveryoneMayWrite(const std::string& path) {
+  const std::wstring wide = Wide(path);
   DWORD size = 0;
-  GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
   std::vector<char> descriptor(size);
   BOOL present = FALSE, defaulted = FALSE;
   PACL dacl = nullptr;
-  if (size == 0 || !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+  if (size == 0 || !GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
       !GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) || !present || !dacl)
     return false;
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
@@ -495,7 +502,7 @@ bool LetEveryoneWrite(const std::string& path) {
                     AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE, everyone) &&
                     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
                     SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
-                    SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+                    SetFileSecurityW(Wide(path).c_str(), DACL_SECURITY_INFORMATION, &descriptor);
   FreeSid(everyone);
   return done;
 }
@@ -521,12 +528,13 @@ TEST(SavedFile, KeepsItsHiddenAndSystemMarks) {
   const std::string path = folder / "config.ini";
   TTempFolder::WriteFile(path, kSettingsBytes);
   const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  if (!SetFileAttributesA(path.c_str(), marks) || (GetFileAttributesA(path.c_str()) & marks) != marks)
+  const std::wstring wide = Wide(path);
+  if (!SetFileAttributesW(wide.c_str(), marks) || (GetFileAttributesW(wide.c_str()) & marks) != marks)
     GTEST_SKIP() << "this file system keeps no hidden or system marks";
   SaveSettings(path, TSettings{});
-  EXPECT_EQ(GetFileAttributesA(path.c_str()) & marks, marks);
+  EXPECT_EQ(GetFileAttributesW(wide.c_str()) & marks, marks);
   EXPECT_EQ(LoadSettings(path).HLPath, TSettings{}.HLPath);
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 } // namespace

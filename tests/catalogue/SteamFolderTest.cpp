@@ -5,6 +5,7 @@
 #include "SteamFolder.h"
 #include "SteamLibraries.h"
 #include "TempFolder.h"
+#include "Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,18 @@ public:
             std::to_string(++counter);
   }
   ~TTestKey() {
-    RegDeleteTreeA(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\OrvantaTests"); // once empty
+    RegDeleteTreeW(HKEY_CURRENT_USER, Wide(name_).c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, Wide(name_).c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\OrvantaTests"); // once empty
   }
   TTestKey(const TTestKey&) = delete;
   TTestKey& operator=(const TTestKey&) = delete;
 
   const std::string& Name() const { return name_; }
   void SetSteamPath(const std::string& path) {
-    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, name_.c_str(), "SteamPath", REG_SZ, path.c_str(),
-                              static_cast<DWORD>(path.size() + 1)),
+    const std::wstring wide = Wide(path);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, Wide(name_).c_str(), L"SteamPath", REG_SZ, wide.c_str(),
+                              static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
   }
 
@@ -106,23 +108,21 @@ TEST_F(SteamFolderTest, TheGameInASecondLibrary) {
   EXPECT_EQ(Find(), folder / "Lib2\\steamapps\\common\\Half-Life");
 }
 
-// The list is UTF-8, as Steam writes it: a library in a folder with Russian
-// letters is found under its name in the ANSI code page.
-TEST_F(SteamFolderTest, ALibraryInAFolderWithRussianLettersIsFound) {
-  const std::string games = "Игры"; // in the ANSI code page, as the file functions take it
-  const std::string gamesUtf8 = reinterpret_cast<const char*>(u8"Игры");
-  ASSERT_NE(games, gamesUtf8);
-  // Made by the ANSI functions, as the program looks for them.
-  std::string path = folder / games;
-  for (const char* f : {"", "\\SteamLibrary", "\\steamapps", "\\common", "\\Half-Life"})
-    ASSERT_TRUE(CreateDirectoryA((path += f).c_str(), nullptr)) << path;
-  const HANDLE game = CreateFileA((path + "\\hl.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-  ASSERT_NE(game, INVALID_HANDLE_VALUE);
-  CloseHandle(game);
-  key.SetSteamPath(SteamPathAsWritten());
-  WriteLibraries("\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
-                 VdfEscaped(folder / (gamesUtf8 + "\\SteamLibrary")) + "\"\n\t}\n}\n");
-  EXPECT_EQ(Find(), folder / (games + "\\SteamLibrary\\steamapps\\common\\Half-Life"));
+// The list is UTF-8, as Steam writes it: a library in a folder with letters
+// the ANSI code page may lack is found under its name as it is.
+TEST_F(SteamFolderTest, ALibraryInAFolderOfAnyLettersIsFound) {
+  for (const char* games : {"Игры", "游戏"}) {
+    SCOPED_TRACE(games);
+    const std::string library = folder / (std::string(games) + "\\SteamLibrary");
+    const std::string gameFolder = library + "\\steamapps\\common\\Half-Life";
+    TTempFolder::MakeFolder(gameFolder);
+    key.SetSteamPath(SteamPathAsWritten());
+    WriteLibraries("\"libraryfolders\"\n{\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + VdfEscaped(library) +
+                   "\"\n\t}\n}\n");
+    EXPECT_EQ(Find(), "") << "the folder alone, without hl.exe, is no game folder";
+    TTempFolder::WriteFile(gameFolder + "\\hl.exe", "MZ");
+    EXPECT_EQ(Find(), gameFolder);
+  }
 }
 
 TEST_F(SteamFolderTest, AnUnlistedLibraryOrAFolderWithoutHlExeIsNotTaken) {

@@ -17,11 +17,16 @@
 //
 // Prints the counts and the seed; exits 1 when a file was damaged, something
 // was left, or (from 20 kills on) no kill landed inside a save.
+//
+// The folder's name holds Cyrillic and Chinese letters, which reach the child
+// through its wide command line (wmain), so the saves go to a path that no
+// ANSI code page holds whole.
 
 #include "IniFile.h"
 #include "ModList.h"
 #include "Settings.h"
 #include "System.h"
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -98,8 +103,9 @@ struct TKind {
 
 std::string ReadBytes(const std::string& path) {
   std::string data;
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<missing>";
   char buffer[65536];
   DWORD got = 0;
@@ -109,7 +115,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD put = 0;
   if (h == INVALID_HANDLE_VALUE || !WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -122,8 +128,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Wide(folder)), error))
+    names.push_back(Utf8(entry.path().filename().wstring()));
   return names;
 }
 
@@ -163,14 +169,20 @@ struct TRandom {
 constexpr int kMinKillsForWitness = 20;
 
 int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
-  char exe[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  const std::string folder =
-      std::string(temp) + "orvanta-kill-" + kind.Name + (inPlace ? "-in-place-" : "-") +
-      std::to_string(GetCurrentProcessId()) + "\\";
-  CreateDirectoryA(folder.c_str(), nullptr);
+  wchar_t exe[MAX_PATH];
+  const DWORD exeLength = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  if (exeLength == 0 || exeLength >= MAX_PATH) {
+    std::fprintf(stderr, "cannot find this program's own path\n");
+    return 2;
+  }
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD tempLength = GetTempPathW(MAX_PATH + 1, temp);
+  const std::string folder = Utf8(temp, tempLength) + "orvanta-kill-" + kind.Name + (inPlace ? "-in-place-" : "-") +
+                             "Игры-游戏-" + std::to_string(GetCurrentProcessId()) + "\\";
+  if (!CreateDirectoryW(Wide(folder).c_str(), nullptr)) {
+    std::fprintf(stderr, "cannot create %s: %lu\n", folder.c_str(), GetLastError());
+    return 2;
+  }
   const std::string path = folder + kind.FileName();
 
   TRandom random{seed};
@@ -194,7 +206,7 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 16);
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = writeEnd;
@@ -202,18 +214,18 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION pi{};
     // The folder without its last backslash, which would escape the quote.
-    std::string command = "\"" + std::string(exe) + "\" --child " + kind.Name + " \"" +
-                          folder.substr(0, folder.size() - 1) + "\" " +
-                          std::to_string(kind.Entries) + " " + std::to_string(g + 1);
+    std::wstring command = Wide("\"" + Utf8(exe, exeLength) + "\" --child " + kind.Name + " \"" +
+                                folder.substr(0, folder.size() - 1) + "\" " + std::to_string(kind.Entries) + " " +
+                                std::to_string(g + 1));
     // Held as another program holds it: replacing it is refused.
-    HANDLE held = inPlace ? CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr)
+    HANDLE held = inPlace ? CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr)
                           : INVALID_HANDLE_VALUE;
     if (inPlace && held == INVALID_HANDLE_VALUE) {
       std::fprintf(stderr, "cannot hold %s: %lu\n", path.c_str(), GetLastError());
       return 2;
     }
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
       std::fprintf(stderr, "kill %d: cannot start the child: %lu; to replay: kill_mid_save %s%s %d %llu\n", kill,
                    GetLastError(), inPlace ? "--in-place " : "", kind.Name.c_str(), kills, seed);
       return 2;
@@ -283,7 +295,7 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
     }
     if (FolderNames(folder).size() > 1) ++tempsAfterKill;
     // What the user does with a kept copy once the file is whole again.
-    for (const std::string& name : kept) DeleteFileA((folder + name).c_str());
+    for (const std::string& name : kept) DeleteFileW(Wide(folder + name).c_str());
 
     // The next save removes what the killed one left.
     ++g;
@@ -295,8 +307,8 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
     }
   }
 
-  for (const std::string& name : FolderNames(folder)) DeleteFileA((folder + name).c_str());
-  RemoveDirectoryA(folder.c_str());
+  for (const std::string& name : FolderNames(folder)) DeleteFileW(Wide(folder + name).c_str());
+  RemoveDirectoryW(Wide(folder).c_str());
   std::printf("%-10s%s kills %d: old %d, new %d, damaged %d", kind.Name.c_str(), inPlace ? " in place" : "",
               kills, counts[0], counts[1], counts[2]);
   if (inPlace) std::printf(", torn with the whole new text beside it %d", counts[3]);
@@ -319,7 +331,14 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// The arguments come wide (the CMake target links with -municode), as UTF-8.
+int wmain(int argc, wchar_t** wideArgv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8(wideArgv[i]));
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  const char* const* argv = pointers.data();
+
   if (argc == 6 && std::string(argv[1]) == "--child") {
     TKind kind{argv[2], std::atoi(argv[4])};
     return Child(kind, std::string(argv[3]) + "\\", static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)));

@@ -1,7 +1,8 @@
 // What the shipped 32-bit Orvanta.exe asks of Windows: the functions it
 // imports, read from the file's own import table, must be those listed in
-// resources/imports.txt (each with the oldest Windows that has it), and its
-// PE header must name Windows 7 (6.1) as the lowest system.
+// resources/imports.txt (each with the oldest Windows that has it), none of
+// them the ANSI form of a text function but the runtime's own, and its PE
+// header must name Windows 7 (6.1) as the lowest system.
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,52 @@ TEST(ShippedProgram, ImportsExactlyTheListedFunctions) {
   EXPECT_TRUE(gone.empty()) << "resources/imports.txt lists these, which Orvanta.exe no longer imports:\n"
                             << Joined(gone);
   EXPECT_GT(exe.Imports.size(), 100u); // the table was read, not found empty
+}
+
+// The ANSI forms that the MinGW runtime linked into the file imports. The
+// program's own text never goes through them: they name no file or window
+// of ours, and take no text or a fixed ASCII one.
+struct TRuntimeAnsiImport {
+  const char* Name;
+  const char* Reason;
+};
+constexpr TRuntimeAnsiImport kRuntimeAnsiImports[] = {
+    {"KERNEL32.dll!CreateEventA", "winpthreads: unnamed events (no name passed)"},
+    {"KERNEL32.dll!CreateSemaphoreA", "winpthreads: unnamed semaphores (no name passed)"},
+    {"KERNEL32.dll!OutputDebugStringA", "winpthreads: its debug trace"},
+    {"KERNEL32.dll!GetStartupInfoA", "the C runtime's start (crt2.o), for the window's show state"},
+    {"KERNEL32.dll!GetModuleHandleA", "libgcc's frame registration (crtbegin.o) looks for its DLL by an ASCII name"},
+    {"KERNEL32.dll!LoadLibraryA", "libgcc's frame registration (crtbegin.o) loads its DLL by an ASCII name"},
+};
+
+// Win32 names the ANSI form of a text function by an "A" after the
+// lower-case end of its name (CreateWindowExA, lstrcpynA); the C runtime's
+// functions have no such forms.
+bool IsAnsiForm(const std::string& import) {
+  if (import.rfind("msvcrt.dll!", 0) == 0 || import.size() < 2 || import.back() != 'A') return false;
+  const char before = import[import.size() - 2];
+  return before >= 'a' && before <= 'z';
+}
+
+TEST(ShippedProgram, ImportsTheWideFormOfEveryTextFunction) {
+  const TPeFacts exe = ReadPe(ORVANTA_EXE);
+  ASSERT_EQ(exe.Error, "");
+  std::set<std::string> allowed;
+  for (const auto& a : kRuntimeAnsiImports) allowed.insert(a.Name);
+
+  std::vector<std::string> ansi, stale;
+  for (const auto& name : exe.Imports)
+    if (IsAnsiForm(name) && !allowed.count(name)) ansi.push_back(name);
+  for (const auto& name : allowed)
+    if (!exe.Imports.count(name)) stale.push_back(name);
+  EXPECT_TRUE(ansi.empty()) << "Orvanta.exe imports the ANSI form of these; the program calls the wide (W) "
+                               "form of every function that takes or gives text:\n"
+                            << Joined(ansi);
+  EXPECT_TRUE(stale.empty()) << "kRuntimeAnsiImports names these, which Orvanta.exe no longer imports:\n"
+                             << Joined(stale);
+  // The test sees the wide forms it asks for: the table was read.
+  EXPECT_TRUE(exe.Imports.count("USER32.dll!CreateWindowExW"));
+  EXPECT_TRUE(IsAnsiForm("USER32.dll!CreateWindowExA"));
 }
 
 TEST(ShippedProgram, HeaderNamesWindows7AsTheLowestSystem) {
