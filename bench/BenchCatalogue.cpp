@@ -14,6 +14,8 @@
 #include "ModList.h"
 
 #ifdef _WIN32
+#include "Utf.h"
+
 #include <windows.h>
 #endif
 
@@ -32,6 +34,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Our paths are UTF-8; the Windows build hands the system UTF-16.
+fs::path Native(const std::string& path) {
+#ifdef _WIN32
+  return fs::path(Wide(path));
+#else
+  return fs::path(path);
+#endif
+}
+std::string Composed(const fs::path& path) {
+#ifdef _WIN32
+  return Utf8(path.wstring());
+#else
+  return path.string();
+#endif
+}
 
 constexpr int kRuns = 9;
 const char* const kGamePath = "C:\\Sierra\\Half-Life\\hl.exe";
@@ -54,7 +72,7 @@ std::string ListFile(int count) {
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -116,31 +134,34 @@ std::vector<TRun> OurOperations(const TScenario& s) {
 #ifdef _WIN32
 // The same work through the private-profile functions.
 std::vector<TRun> WindowsOperations(const TScenario& s) {
+  // The texts are made wide within the timed work, as our operations make
+  // theirs.
   const auto save = [](const TModInfo& mod) {
     return [mod](const std::string& path) {
-      const char* section = mod.Name.c_str();
-      Require(WritePrivateProfileStringA(section, "modpath", mod.Folder.c_str(), path.c_str()) &&
-                  WritePrivateProfileStringA(section, "modversion", mod.Version.c_str(), path.c_str()) &&
-                  WritePrivateProfileStringA(section, "modicon", mod.IconFile.c_str(), path.c_str()),
-              "WritePrivateProfileStringA");
+      const std::wstring file = Wide(path), section = Wide(mod.Name);
+      Require(WritePrivateProfileStringW(section.c_str(), L"modpath", Wide(mod.Folder).c_str(), file.c_str()) &&
+                  WritePrivateProfileStringW(section.c_str(), L"modversion", Wide(mod.Version).c_str(),
+                                             file.c_str()) &&
+                  WritePrivateProfileStringW(section.c_str(), L"modicon", Wide(mod.IconFile).c_str(), file.c_str()),
+              "WritePrivateProfileStringW");
     };
   };
   return {
       [s](const std::string& path) {
         // The names are shorter than the file, so this buffer never cuts the list.
-        std::vector<char> names(s.FileSize + 2);
+        std::vector<wchar_t> names(s.FileSize + 2);
         const DWORD length =
-            GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path.c_str());
-        Require(std::count(names.data(), names.data() + length, '\0') == s.Count,
-                "GetPrivateProfileSectionNamesA");
+            GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), Wide(path).c_str());
+        Require(std::count(names.data(), names.data() + length, L'\0') == s.Count,
+                "GetPrivateProfileSectionNamesW");
       },
       [s](const std::string& path) {
-        char icon[4096];
-        char folder[4096];
-        const char* section = s.Existing.Name.c_str();
-        GetPrivateProfileStringA(section, "modicon", kGamePath, icon, sizeof icon, path.c_str());
-        GetPrivateProfileStringA(section, "modpath", "", folder, sizeof folder, path.c_str());
-        Require(folder == s.Existing.Folder, "GetPrivateProfileStringA");
+        wchar_t icon[4096];
+        wchar_t folder[4096];
+        const std::wstring file = Wide(path), section = Wide(s.Existing.Name);
+        GetPrivateProfileStringW(section.c_str(), L"modicon", Wide(kGamePath).c_str(), icon, 4096, file.c_str());
+        const DWORD length = GetPrivateProfileStringW(section.c_str(), L"modpath", L"", folder, 4096, file.c_str());
+        Require(Utf8(folder, length) == s.Existing.Folder, "GetPrivateProfileStringW");
       },
       save(s.Added),
       save(s.Updated),
@@ -154,16 +175,16 @@ int main() {
   std::random_device random;
   const fs::path folder = fs::temp_directory_path() / ("orvanta-bench-" + std::to_string(random()));
   fs::create_directories(folder);
-  const std::string ours = (folder / "mods.cfg").string();
+  const std::string ours = Composed(folder / "mods.cfg");
 
   // Saving one entry to no file must give the generator's bytes, so the
   // generated lists are what SaveModToFile would have written.
   SaveModToFile(ours, Entry(0, "1.0"));
-  std::ifstream saved(fs::path(ours), std::ios::binary);
+  std::ifstream saved(Native(ours), std::ios::binary);
   Require(std::string(std::istreambuf_iterator<char>(saved), {}) == ListFile(1), "the generated list");
   saved.close();
 #ifdef _WIN32
-  const std::string windows = (folder / "windows.cfg").string();
+  const std::string windows = Composed(folder / "windows.cfg");
   std::printf("%8s %9s  %-22s %10s %12s %10s %12s\n", "entries", "file KiB", "operation", "ours ms",
               "ms per 1000", "Windows ms", "ours/Windows");
 #else

@@ -6,6 +6,7 @@
 
 #include "ModList.h"
 #include "ModsFind.h"
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -27,11 +28,11 @@ public:
 };
 
 void MakeFolder(const std::string& path) {
-  if (!CreateDirectoryA(path.c_str(), nullptr)) throw std::runtime_error("cannot create " + path);
+  if (!CreateDirectoryW(Wide(path).c_str(), nullptr)) throw std::runtime_error("cannot create " + path);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
   const bool ok = file != INVALID_HANDLE_VALUE &&
                   ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -88,9 +89,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  const std::string root = std::string(temp) + "orvanta-bench-scan-" + std::to_string(GetCurrentProcessId()) + "\\";
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD tempLength = GetTempPathW(MAX_PATH + 1, temp);
+  const std::string root =
+      Utf8(temp, tempLength) + "orvanta-bench-scan-" + std::to_string(GetCurrentProcessId()) + "\\";
   MakeFolder(root);
   int status = 0;
   try {
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     const std::string listPath = root + "mods.cfg";
     TFigures empty, full;
     for (int round = 0; round < rounds; ++round) {
-      DeleteFileA(listPath.c_str());
+      DeleteFileW(Wide(listPath).c_str());
       std::vector<std::string> entries{kBaseEntry};
       TSilentReporter reporter;
       empty.Runs.push_back(Milliseconds([&] { ModsFind(game + "hl.exe", listPath, entries, reporter); }));
@@ -113,13 +115,13 @@ int main(int argc, char** argv) {
     Print("into an empty catalogue (adds all)", empty, mods);
     Print("into the full catalogue (adds none)", full, mods);
     WIN32_FILE_ATTRIBUTE_DATA list;
-    if (GetFileAttributesExA(listPath.c_str(), GetFileExInfoStandard, &list))
+    if (GetFileAttributesExW(Wide(listPath).c_str(), GetFileExInfoStandard, &list))
       std::printf("list file: %lu bytes\n", static_cast<unsigned long>(list.nFileSizeLow));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_scan: %s\n", e.what());
     status = 1;
   }
   std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
+  std::filesystem::remove_all(std::filesystem::path(Wide(root)), ignored);
   return status;
 }

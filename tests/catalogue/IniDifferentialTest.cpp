@@ -249,7 +249,9 @@ TEST_P(IniDifferential, AnswersAsWindows) {
   const std::string system = folder / "system.ini";
   if (c.File) {
     std::string bytes = *c.File;
-    if (c.FileInAnsi) ASSERT_TRUE(ToAnsi(*c.File, bytes)) << "the code page " << GetACP() << " lacks a letter";
+    if (c.FileInAnsi) {
+      ASSERT_TRUE(ToAnsi(*c.File, bytes)) << "the code page " << GetACP() << " lacks a letter";
+    }
     TTempFolder::WriteFile(ours, bytes);
     TTempFolder::WriteFile(system, bytes);
   }
@@ -262,8 +264,9 @@ TEST_P(IniDifferential, AnswersAsWindows) {
   }
   // After a write the answer is the file's bytes: in the ANSI code page too.
   TOutcome windows = c.Deviation.Windows;
-  if (windows && c.FileInAnsi && (c.Operation.Kind == TKind::Write || c.Operation.Kind == TKind::Erase))
+  if (windows && c.FileInAnsi && (c.Operation.Kind == TKind::Write || c.Operation.Kind == TKind::Erase)) {
     ASSERT_TRUE(ToAnsi(*c.Deviation.Windows, *windows));
+  }
   EXPECT_EQ(ourAnswer, windows) << c.Rule << ": Windows' answer";
   EXPECT_NE(systemAnswer, windows)
       << c.Rule << ": Wine now gives Windows' answer, so the mark \"" << c.Deviation.Reason << "\" is stale";

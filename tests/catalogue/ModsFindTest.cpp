@@ -305,7 +305,7 @@ TEST(ModsFind, AnUnsetGamePathScansTheCurrentFolder) {
   SetCurrentDirectoryW(oldFolder.c_str());
 
   EXPECT_EQ(entries, (TEntries{"Half-Life", "Example Mod"}));
-  EXPECT_EQ(TTempFolder::ReadFile(g.ListPath),
+  EXPECT_EQ(ListText(g.ListPath),
             "[Example Mod]\r\nmodpath=examplemod\r\nmodversion=1.0\r\nmodicon=<не задано>\r\n");
   EXPECT_EQ(recorder.Shown, TEntries{Summary(1)});
 }

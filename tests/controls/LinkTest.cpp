@@ -10,6 +10,7 @@
 #include "Link.h"
 #include "RealInput.h"
 #include "TempFolder.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +24,19 @@ namespace {
 
 const char* const kScheme = "orvantatest";
 
-std::string FakeGamePath() {
-  char exe[MAX_PATH];
-  std::string path(exe, GetModuleFileNameA(nullptr, exe, MAX_PATH));
-  return path.substr(0, path.find_last_of('\\') + 1) + "fake_game.exe";
-}
-
 void SetKey(const std::string& key, const char* name, const std::string& value) {
-  RegSetKeyValueA(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+  const std::wstring wide = Wide(value);
+  RegSetKeyValueW(HKEY_CLASSES_ROOT, Wide(key).c_str(), name ? Wide(name).c_str() : nullptr, REG_SZ, wide.c_str(),
+                  static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 std::string GetKey(const std::string& key) {
-  char value[1024] = {};
+  wchar_t value[1024] = {};
   DWORD size = sizeof value;
-  if (RegGetValueA(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_CLASSES_ROOT, Wide(key).c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) !=
+      ERROR_SUCCESS)
     return std::string();
-  return value;
+  return Utf8(value);
 }
 
 // The fake game, copied into the test's folder, handles both kinds of
@@ -48,14 +46,14 @@ class THandlers {
 public:
   explicit THandlers(const TTempFolder& folder)
       : game_(folder / "handler.exe"), mailCommand_(GetKey(kMailCommand)) {
-    CopyFileA(FakeGamePath().c_str(), game_.c_str(), FALSE);
+    CopyFileTo(BesideTests("fake_game.exe"), game_);
     SetKey(kScheme, nullptr, std::string("URL:") + kScheme);
     SetKey(kScheme, "URL Protocol", "");
     SetKey(std::string(kScheme) + "\\shell\\open\\command", nullptr, Command());
     SetKey(kMailCommand, nullptr, Command());
   }
   ~THandlers() {
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, kScheme);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(kScheme).c_str());
     SetKey(kMailCommand, nullptr, mailCommand_);
   }
   THandlers(const THandlers&) = delete;
@@ -67,7 +65,7 @@ public:
     for (int i = 0; i < 1000 && !TTempFolder::Exists(report); ++i) Sleep(20);
     if (!TTempFolder::Exists(report)) return std::string();
     std::istringstream lines(TTempFolder::ReadFile(report));
-    DeleteFileA(report.c_str());
+    DeleteFileAt(report);
     std::string line, argument;
     for (int i = 0; i < 4 && std::getline(lines, line); ++i) argument = i == 3 ? line : argument;
     return argument;
@@ -173,7 +171,7 @@ TEST_F(LinkTest, StartsAsANavyUnderlinedSiteLinkWithTheHandPointer) {
 
   // The pointer, away from the link with the window's arrow, takes the
   // hand's shape over the link.
-  const HCURSOR hand = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND));
+  const HCURSOR hand = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
   StartAway();
   EXPECT_TRUE(RealInput::PumpUntil([&] { return GetCursor() != hand; })) << "the arrow away from the link";
   MoveTo(Over());

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
+#include <cwctype>
 #include <ostream>
 #include <set>
 #include <string>
@@ -41,8 +41,13 @@ struct TGroupIconEntry {
 #pragma pack(pop)
 static_assert(sizeof(TGroupIconDir) == 6 && sizeof(TGroupIconEntry) == 14);
 
-std::string LoadRawResource(LPCSTR name, LPCSTR type) {
-  HRSRC info = FindResourceA(nullptr, name, type);
+// A resource name or type given by number (MAKEINTRESOURCE, RT_ICON, ...), in
+// the form the wide functions take.
+LPCWSTR IntResource(ULONG_PTR id) { return MAKEINTRESOURCEW(id); }
+LPCWSTR IntResource(LPCSTR id) { return IntResource(reinterpret_cast<ULONG_PTR>(id)); }
+
+std::string LoadRawResource(LPCWSTR name, LPCWSTR type) {
+  HRSRC info = FindResourceW(nullptr, name, type);
   if (!info)
     return {};
   HGLOBAL data = LoadResource(nullptr, info);
@@ -51,7 +56,7 @@ std::string LoadRawResource(LPCSTR name, LPCSTR type) {
 }
 
 std::vector<TGroupIconEntry> GroupIconEntries(int id) {
-  const std::string dir = LoadRawResource(MAKEINTRESOURCEA(id), RT_GROUP_ICON);
+  const std::string dir = LoadRawResource(IntResource(id), IntResource(RT_GROUP_ICON));
   if (dir.size() < sizeof(TGroupIconDir))
     return {};
   TGroupIconDir head;
@@ -105,7 +110,7 @@ struct TIconFrame {
   bool Complete() const { return Bytes.size() == Header().biSize + Size() * (ColourStride() + MaskStride()); }
 };
 
-TIconFrame LoadIconFrame(WORD id) { return {LoadRawResource(MAKEINTRESOURCEA(id), RT_ICON)}; }
+TIconFrame LoadIconFrame(WORD id) { return {LoadRawResource(IntResource(id), IntResource(RT_ICON))}; }
 
 // An icon drawn by the system at size x size on black and on white, 32-bit
 // B G R A pixels, top row first. What shows through tells the coverage each
@@ -174,13 +179,13 @@ struct TLoadedIcon {
 TLoadedIcon LoadIconAtSize(int id, int size) {
   TLoadedIcon result;
   HICON icon = static_cast<HICON>(
-      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+      LoadImageW(GetModuleHandleW(nullptr), IntResource(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
   if (!icon)
     return result;
   ICONINFO info{};
   if (GetIconInfo(icon, &info)) {
     BITMAP bm{};
-    if (info.hbmColor && GetObjectA(info.hbmColor, sizeof bm, &bm)) {
+    if (info.hbmColor && GetObjectW(info.hbmColor, sizeof bm, &bm)) {
       result.Width = bm.bmWidth;
       result.Height = bm.bmHeight;
       result.BitsPerPixel = bm.bmBitsPixel;
@@ -303,19 +308,19 @@ TEST_P(IconResource, FramesAre32BitsWithSmoothAlphaAndPngFromTheirSize) {
 INSTANTIATE_TEST_SUITE_P(Resources, IconResource, testing::ValuesIn(kIcons),
                          [](const testing::TestParamInfo<TIconCase>& info) { return std::string(info.param.Name); });
 
-BOOL CALLBACK CollectIconName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+BOOL CALLBACK CollectIconName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   reinterpret_cast<std::vector<ULONG_PTR>*>(param)->push_back(reinterpret_cast<ULONG_PTR>(name));
   return TRUE;
 }
 
 TEST(Resources, AppIconComesFirstSoExplorerShowsIt) {
   std::vector<ULONG_PTR> names;
-  ASSERT_TRUE(EnumResourceNamesA(nullptr, RT_GROUP_ICON, CollectIconName, reinterpret_cast<LONG_PTR>(&names)));
+  ASSERT_TRUE(EnumResourceNamesW(nullptr, IntResource(RT_GROUP_ICON), CollectIconName, reinterpret_cast<LONG_PTR>(&names)));
   EXPECT_EQ(names, (std::vector<ULONG_PTR>{IDI_APP, IDI_WINDOW}));
 }
 
 TEST(Resources, ManifestAsksForCommonControls6AsInvokerOnVistaTo11) {
-  const std::string manifest = LoadRawResource(CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  const std::string manifest = LoadRawResource(IntResource(CREATEPROCESS_MANIFEST_RESOURCE_ID), IntResource(RT_MANIFEST));
   ASSERT_FALSE(manifest.empty());
   for (const char* text : {
            R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")",
@@ -334,20 +339,20 @@ TEST(Resources, ManifestAsksForCommonControls6AsInvokerOnVistaTo11) {
   ACTCTX_SECTION_KEYED_DATA redirection{};
   redirection.cbSize = sizeof redirection;
   EXPECT_TRUE(
-      FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, "comctl32.dll", &redirection));
-  HMODULE comctl = LoadLibraryA("comctl32.dll");
+      FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection));
+  HMODULE comctl = LoadLibraryW(L"comctl32.dll");
   ASSERT_NE(comctl, nullptr);
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(comctl, path, MAX_PATH);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(comctl, path, MAX_PATH);
   FreeLibrary(comctl);
-  std::string lower = path;
-  for (char& c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_NE(lower.find("common-controls_6595b64144ccf1df_6."), std::string::npos) << path;
+  std::wstring lower = path;
+  for (wchar_t& c : lower)
+    c = std::towlower(c);
+  EXPECT_NE(lower.find(L"common-controls_6595b64144ccf1df_6."), std::wstring::npos) << path;
 }
 
 TEST(Resources, ManifestMakesTheProcessAwareOfEachMonitorsScale) {
-  const std::string manifest = LoadRawResource(CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  const std::string manifest = LoadRawResource(IntResource(CREATEPROCESS_MANIFEST_RESOURCE_ID), IntResource(RT_MANIFEST));
   for (const char* text : {
            R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)",
            R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>)",
@@ -359,7 +364,7 @@ TEST(Resources, ManifestMakesTheProcessAwareOfEachMonitorsScale) {
   // system knows the awareness contexts.
   using TGetContext = HANDLE(WINAPI*)();
   using TAwareness = int(WINAPI*)(HANDLE);
-  HMODULE user32 = GetModuleHandleA("user32.dll");
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
   auto getContext = reinterpret_cast<TGetContext>(
       reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
   auto awareness = reinterpret_cast<TAwareness>(
@@ -375,9 +380,9 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
   EXPECT_STREQ(ORVANTA_VERSION_STRING, "2.0.0.1");
   EXPECT_STREQ(ORVANTA_PRODUCT_NAME, "Orvanta");
 
-  char path[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
-  TVersionResource version(path);
+  wchar_t path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+  TVersionResource version{std::wstring(path)};
   ASSERT_TRUE(version.Read());
 
   const VS_FIXEDFILEINFO* fixed = version.Fixed();
@@ -390,32 +395,32 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
   UINT length = 0;
-  const auto* translation = static_cast<const WORD*>(version.Value("\\VarFileInfo\\Translation", length));
+  const auto* translation = static_cast<const WORD*>(version.Value(L"\\VarFileInfo\\Translation", length));
   ASSERT_NE(translation, nullptr);
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0419); // Russian
   EXPECT_EQ(translation[1], 1251);
 
   const struct {
-    const char* key;
-    const char* value;
+    const wchar_t* key;
+    const wchar_t* value;
   } strings[] = {
-      {"ProductName", "Orvanta"},
-      {"ProductVersion", "2.0.0.1"},
-      {"FileVersion", "2.0.0.1"},
-      {"CompanyName", "Orvanta developers"},
-      {"LegalCopyright", "Copyright (C) Orvanta developers"},
-      {"InternalName", "Orvanta.exe"},
-      {"OriginalFilename", "Orvanta.exe"},
+      {L"ProductName", L"Orvanta"},
+      {L"ProductVersion", L"2.0.0.1"},
+      {L"FileVersion", L"2.0.0.1"},
+      {L"CompanyName", L"Orvanta developers"},
+      {L"LegalCopyright", L"Copyright (C) Orvanta developers"},
+      {L"InternalName", L"Orvanta.exe"},
+      {L"OriginalFilename", L"Orvanta.exe"},
   };
   for (const auto& s : strings) {
-    std::string value;
+    std::wstring value;
     ASSERT_TRUE(version.String(s.key, value)) << s.key;
     EXPECT_EQ(value, s.value) << s.key;
   }
-  std::string description;
-  ASSERT_TRUE(version.String("FileDescription", description));
-  EXPECT_NE(description.find("Orvanta"), std::string::npos);
+  std::wstring description;
+  ASSERT_TRUE(version.String(L"FileDescription", description));
+  EXPECT_NE(description.find(L"Orvanta"), std::wstring::npos);
 }
 
 } // namespace

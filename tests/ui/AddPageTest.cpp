@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "UserInput.h"
+#include "WideText.h"
 
 #include "ModList.h"
 
@@ -40,16 +41,11 @@ void WriteIconFile(const std::string& path) {
   TTempFolder::WriteFile(path, bytes);
 }
 
-std::string OwnExe() {
-  char exe[MAX_PATH];
-  return std::string(exe, GetModuleFileNameA(nullptr, exe, MAX_PATH));
-}
-
 // A descriptor held open with no sharing: it exists, but cannot be read.
 class TLockedFile {
 public:
   explicit TLockedFile(const std::string& path)
-      : h_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+      : h_(CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr)) {}
   ~TLockedFile() {
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
@@ -90,7 +86,7 @@ protected:
     // and a sibling folder of the game's.
     TTempFolder::MakeFolder(folder / "Games");
     TTempFolder::MakeFolder(game);
-    ASSERT_TRUE(CopyFileA(OwnExe().c_str(), gamePath.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileTo(OwnExePath(), gamePath));
     Mod(game + "cstrike", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
     WriteIconFile(game + "cstrike\\game.ico");
     Mod(game + "dod", "game \"Day of Defeat\"\r\nversion \"1.3\"\r\n");
@@ -479,10 +475,10 @@ TEST_F(AddPageTest, TheSummaryComesAfterTheEntriesAreListedAndTheSearchHasEnded)
   const std::string renamed = folder / "Games\\Renamed";
   TBoxWatcher boxes([&](const TBoxSeen& box) {
     if (box.Caption != "Информация") return;
-    listedWhileUp = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-    if (MoveFileA(gameFolder.c_str(), renamed.c_str())) {
+    listedWhileUp = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    if (MoveFileW(Wide(gameFolder).c_str(), Wide(renamed).c_str())) {
       renamedWhileUp = true;
-      MoveFileA(renamed.c_str(), gameFolder.c_str());
+      MoveFileW(Wide(renamed).c_str(), Wide(gameFolder).c_str());
     }
   });
   Click(form->Button4);

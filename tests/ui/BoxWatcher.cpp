@@ -1,5 +1,7 @@
 #include "BoxWatcher.h"
 
+#include "WideText.h"
+
 namespace {
 
 struct TFound {
@@ -11,12 +13,10 @@ BOOL CALLBACK CollectBoxes(HWND window, LPARAM data) {
   auto* found = reinterpret_cast<TFound*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
   // The folder picker is a dialog of that class too, but no message box:
   // it holds a tree of folders.
-  if (process == found->process && IsWindowVisible(window) && std::string(className) == "#32770" &&
-      !FindWindowExA(window, nullptr, "SysTreeView32", nullptr))
+  if (process == found->process && IsWindowVisible(window) && ClassName(window) == "#32770" &&
+      !FindWindowExW(window, nullptr, L"SysTreeView32", nullptr))
     found->boxes.push_back(window);
   return TRUE;
 }
@@ -29,17 +29,14 @@ struct TBoxParts {
 
 BOOL CALLBACK ReadChild(HWND child, LPARAM data) {
   auto* parts = reinterpret_cast<TBoxParts*>(data);
-  char className[32] = {};
-  GetClassNameA(child, className, sizeof className);
-  const std::string kind = className;
-  const LONG style = GetWindowLongA(child, GWL_STYLE);
+  const std::string kind = ClassName(child);
+  const LONG style = GetWindowLongW(child, GWL_STYLE);
   if (kind == "Static") {
     if ((style & SS_TYPEMASK) == SS_ICON) {
-      parts->icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+      parts->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
     } else {
-      char text[1024] = {};
-      GetWindowTextA(child, text, sizeof text);
-      if (text[0]) parts->text = text;
+      const std::string text = WindowText(child);
+      if (!text.empty()) parts->text = text;
     }
   } else if (kind == "Button" && !parts->button && IsWindowVisible(child)) {
     parts->button = child;
@@ -49,12 +46,13 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM data) {
 
 TBoxIcon IconKind(HICON icon) {
   if (!icon) return TBoxIcon::None;
+  // The system's icons are named by numbers, which the A and W functions take alike.
   const std::pair<LPCSTR, TBoxIcon> known[] = {{IDI_HAND, TBoxIcon::Error},
                                                {IDI_ASTERISK, TBoxIcon::Information},
                                                {IDI_EXCLAMATION, TBoxIcon::Warning},
                                                {IDI_QUESTION, TBoxIcon::Question}};
   for (const auto& [id, kind] : known)
-    if (LoadIconA(nullptr, id) == icon) return kind;
+    if (LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(id)) == icon) return kind;
   return TBoxIcon::Other;
 }
 
@@ -88,18 +86,16 @@ void TBoxWatcher::Watch() {
       TBoxParts parts;
       EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&parts));
       if (!parts.button) continue; // not ready yet
-      char caption[256] = {};
-      GetWindowTextA(box, caption, sizeof caption);
       RECT bounds{};
       GetWindowRect(box, &bounds);
-      const TBoxSeen seen{caption, parts.text, IconKind(parts.icon), GetWindow(box, GW_OWNER), bounds};
+      const TBoxSeen seen{WindowText(box), parts.text, IconKind(parts.icon), GetWindow(box, GW_OWNER), bounds};
       if (whileUp_) whileUp_(seen);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(seen);
         answered_.push_back(box);
       }
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(parts.button), BN_CLICKED),
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(parts.button), BN_CLICKED),
                    reinterpret_cast<LPARAM>(parts.button));
     }
     Sleep(20);

@@ -5,6 +5,8 @@
 // the cases after it start clean again. Linked into the window test
 // programs; it registers itself.
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,12 +16,7 @@
 
 namespace {
 
-std::string Describe(HWND window) {
-  char className[64] = {}, text[64] = {};
-  GetClassNameA(window, className, sizeof className);
-  GetWindowTextA(window, text, sizeof text);
-  return std::string(className) + " \"" + text + "\"";
-}
+std::string Describe(HWND window) { return ClassName(window) + " \"" + WindowText(window) + "\""; }
 
 std::string KeyName(int key) {
   switch (key) {
@@ -28,9 +25,10 @@ std::string KeyName(int key) {
   case VK_MBUTTON: return "the middle mouse button";
   default: break;
   }
-  char name[64] = {};
-  const LONG scan = static_cast<LONG>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
-  if (scan && GetKeyNameTextA(scan, name, sizeof name) > 0) return std::string("the key ") + name;
+  wchar_t name[64] = {};
+  const LONG scan = static_cast<LONG>(MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+  const int length = scan ? GetKeyNameTextW(scan, name, 64) : 0;
+  if (length > 0) return "the key " + Utf8(name, static_cast<size_t>(length));
   return "virtual key " + std::to_string(key);
 }
 
@@ -57,9 +55,7 @@ BOOL CALLBACK CollectLeft(HWND window, LPARAM data) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   if (process != GetCurrentProcessId()) return TRUE;
-  char className[64] = {};
-  GetClassNameA(window, className, sizeof className);
-  const std::string kind = className;
+  const std::string kind = ClassName(window);
   // Our forms (hidden ones too), and anything of ours on the screen but the
   // toolkit's application window, which lives as long as the process.
   if (kind == "OrvantaControl" || (IsWindowVisible(window) && kind != "OrvantaApplication"))
@@ -67,8 +63,8 @@ BOOL CALLBACK CollectLeft(HWND window, LPARAM data) {
   return TRUE;
 }
 
-bool VisibleOfClass(const char* kind) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, kind, nullptr); w; w = FindWindowExA(nullptr, w, kind, nullptr))
+bool VisibleOfClass(const wchar_t* kind) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, kind, nullptr); w; w = FindWindowExW(nullptr, w, kind, nullptr))
     if (IsWindowVisible(w)) return true;
   return false;
 }
@@ -98,8 +94,8 @@ std::vector<std::string> FindAndClearLeftovers() {
     if (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) left.push_back("a menu in use");
     if (gui.flags & GUI_INMOVESIZE) left.push_back("a window being moved or sized");
   }
-  if (VisibleOfClass("#32768")) left.push_back("a menu open");
-  if (VisibleOfClass("ComboLBox")) left.push_back("a drop-down list open");
+  if (VisibleOfClass(L"#32768")) left.push_back("a menu open");
+  if (VisibleOfClass(L"ComboLBox")) left.push_back("a drop-down list open");
   ReleaseCapture();
   EndMenu();
 
@@ -110,7 +106,7 @@ std::vector<std::string> FindAndClearLeftovers() {
     if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
       DestroyWindow(window);
     else
-      PostMessageA(window, WM_CLOSE, 0, 0);
+      PostMessageW(window, WM_CLOSE, 0, 0);
   }
   return left;
 }

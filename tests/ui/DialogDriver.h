@@ -2,6 +2,8 @@
 // Finding the program's dialogs and message boxes from a thread of the
 // test's own, while the test's thread sits in the modal loop that shows them.
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -20,9 +22,7 @@ inline bool WaitFor(const std::function<bool()>& done) {
 inline BOOL CALLBACK CollectVisibleBox(HWND window, LPARAM data) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770")
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && ClassName(window) == "#32770")
     reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
   return TRUE;
 }
@@ -65,7 +65,7 @@ public:
   explicit TDialogDriver(std::function<void(HWND)> action, int limitMs = 15000)
       : thread_([this, action, limitMs] {
           for (int i = 0; i < limitMs / 20 && !stop_; ++i) {
-            HWND dialog = FindWindowA("#32770", nullptr);
+            HWND dialog = FindWindowW(L"#32770", nullptr);
             DWORD process = 0;
             GetWindowThreadProcessId(dialog, &process);
             if (dialog && process == GetCurrentProcessId() && IsWindowVisible(dialog)) {

@@ -13,6 +13,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "UserInput.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -57,19 +58,19 @@ class TOtherProgram {
 public:
   TOtherProgram()
       : thread_([this] {
-          window_ = CreateWindowExA(0, "STATIC", "Other program", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+          window_ = CreateWindowExW(0, L"STATIC", L"Other program", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                                     nullptr, nullptr, nullptr, nullptr);
           ShowWindow(window_, SW_SHOWNOACTIVATE);
           ready_ = true;
           MSG message;
-          while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+          while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
           DestroyWindow(window_);
         }) {
     while (!ready_) Sleep(10);
     threadId_ = GetWindowThreadProcessId(window_, nullptr);
   }
   ~TOtherProgram() {
-    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
     thread_.join();
   }
   TOtherProgram(const TOtherProgram&) = delete;
@@ -105,8 +106,8 @@ protected:
 
   // A pick from the drop-down list, as the combo box reports it.
   void Pick(int index) {
-    SendMessageA(form->ComboBox1->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(GetParent(form->ComboBox1->Handle()), WM_COMMAND,
+    SendMessageW(form->ComboBox1->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(form->ComboBox1->Handle()), WM_COMMAND,
                  MAKEWPARAM(GetDlgCtrlID(form->ComboBox1->Handle()), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(form->ComboBox1->Handle()));
     Application().ProcessMessages();
@@ -183,7 +184,7 @@ TEST_F(FocusTest, EnterOnTheSettingsTabSavesTheSettingsAndKeepsTheCatalogue) {
     for (const WORD key : {WORD(VK_RETURN), WORD(VK_SPACE)}) {
       SCOPED_TRACE(std::string(clear ? "Button8" : "Button7") + (key == VK_RETURN ? " Enter" : " Space"));
       TTempFolder::WriteFile(folder / "mods.cfg", kThreeMods);
-      DeleteFileA((folder / "config.ini").c_str());
+      DeleteFileAt(folder / "config.ini");
       Start();
       Pick(2);
       form->PageControl1->SetActivePageIndex(0);
@@ -296,7 +297,7 @@ TEST_F(FocusTest, TheOpenFileDialogBelongsToTheMainWindowAndTheFocusComesBack) {
       owner = GetWindow(dialog, GW_OWNER);
       centred = CentredOn(WindowRect(dialog), WindowRect(form->Handle()));
       where = RectText(WindowRect(dialog)) + " over " + RectText(WindowRect(form->Handle()));
-      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Press(VK_SPACE);
   }
@@ -311,7 +312,7 @@ TEST_F(FocusTest, TheOpenFileDialogBelongsToTheMainWindowAndTheFocusComesBack) {
 TEST_F(FocusTest, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
   Start();
   form->CheckBox2->SetFocus();
-  HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                nullptr, nullptr);
   SetForegroundWindow(other);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other; }));
@@ -331,7 +332,7 @@ TEST_F(FocusTest, TheFocusComesBackWhenTheWindowIsActivatedAgain) {
   POINT icon{-1, -1};
   ASSERT_TRUE(WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }))
       << "the tray shows no new icon (" << RealInput::TrayIconsShown() << ")";
-  ASSERT_EQ(RealInput::ClickOn(FindWindowA("Shell_TrayWnd", nullptr), icon), "");
+  ASSERT_EQ(RealInput::ClickOn(FindWindowW(L"Shell_TrayWnd", nullptr), icon), "");
   ASSERT_TRUE(
       WaitUntil([&] { return IsWindowVisible(form->Handle()) && GetForegroundWindow() == form->Handle(); }));
   EXPECT_EQ(GetFocus(), form->Button3->Handle());
@@ -345,7 +346,7 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
   Start();
   ASSERT_NE(Form2, nullptr);
   EXPECT_EQ(GetWindow(Form2->Handle(), GW_OWNER), form->Handle());
-  EXPECT_FALSE(GetWindowLongA(Form2->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_FALSE(GetWindowLongW(Form2->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
   form->CheckBox3->SetFocus();
   TOtherProgram other;
   const TActivations mainActivations(form->Handle());

@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "UserInput.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +26,24 @@ using UserInput::WaitUntil;
 
 using TEntries = std::vector<std::string>;
 
-const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t* const kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // The autostart value, or nullopt when there is none.
 std::optional<std::string> RunValue(const std::string& name) {
-  char data[1024] = {};
+  wchar_t data[1024] = {};
   DWORD size = sizeof data;
-  if (RegGetValueA(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, Wide(name).c_str(), RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS)
     return std::nullopt;
-  return std::string(data);
+  return Utf8(data);
 }
 
 void DeleteRunValue(const std::string& name) {
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-    RegDeleteValueA(key, name.c_str());
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    RegDeleteValueW(key, Wide(name).c_str());
     RegCloseKey(key);
   }
-}
-
-std::string FakeGamePath() {
-  char exe[MAX_PATH];
-  std::string path(exe, GetModuleFileNameA(nullptr, exe, MAX_PATH));
-  return path.substr(0, path.find_last_of('\\') + 1) + "fake_game.exe";
-}
-
-std::string WindowText(HWND window) {
-  char text[MAX_PATH * 2] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
 }
 
 HWND FocusOf(HWND window) {
@@ -89,7 +79,7 @@ std::string ChooseFile(HWND dialog, const std::string& path) {
     UserInput::Press(VK_RETURN, {}, false);
     if (!WaitFor([&] { return Gone(dialog); })) why = "Enter left the dialog open";
   }
-  if (!why.empty()) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  if (!why.empty()) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   return why;
 }
 
@@ -97,7 +87,7 @@ std::string ChooseFile(HWND dialog, const std::string& path) {
 std::string CancelDialog(HWND dialog) {
   std::string why = RealInput::ClickOn(GetDlgItem(dialog, IDCANCEL));
   if (why.empty() && !WaitFor([&] { return Gone(dialog); })) why = "the click on Cancel left the dialog open";
-  if (!why.empty()) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  if (!why.empty()) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   return why;
 }
 
@@ -298,14 +288,14 @@ TEST_F(Form1Test, ClearingLeavesTheBaseEntryAndAnEmptyFile) {
     EXPECT_FALSE(form->Button7->Enabled());
     EXPECT_EQ(form->LabeledEdit3->Text(), "");
     Stop();
-    DeleteFileA((folder / "mods.cfg").c_str());
+    DeleteFileAt(folder / "mods.cfg");
   }
 }
 
 TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) {
   const std::string game = folder / "Half-Life\\";
   TTempFolder::MakeFolder(game);
-  ASSERT_TRUE(CopyFileA(FakeGamePath().c_str(), (game + "hl.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileTo(BesideTests("fake_game.exe"), game + "hl.exe"));
   WriteList(kThreeMods);
   Start();
   form->LabeledEdit1->SetText(game + "hl.exe");
@@ -331,7 +321,7 @@ TEST_F(Form1Test, TheLaunchStartsTheGameWithTheEditedParametersInTheGameFolder) 
       << commandLine;
   EXPECT_EQ(workingFolder + "\\", game);
   EXPECT_EQ(show, std::to_string(SW_RESTORE));
-  for (int i = 0; i < 250 && !DeleteFileA((game + "hl.exe").c_str()); ++i) Sleep(20);
+  for (int i = 0; i < 250 && !DeleteFileAt(game + "hl.exe"); ++i) Sleep(20);
 }
 
 TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
@@ -345,12 +335,14 @@ TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
     // The list of file types is cmb1 (0x470).
     TDialogDriver driver([&](HWND dialog) {
       HWND types = GetDlgItem(dialog, 0x470);
-      for (int i = 0, n = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-        char text[128] = {};
-        SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        filters.push_back(text);
+      for (int i = 0, n = static_cast<int>(SendMessageW(types, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+        std::wstring text(static_cast<size_t>(SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                          L'\0');
+        text.resize(static_cast<size_t>(
+            SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]))));
+        filters.push_back(Utf8(text));
       }
-      filter = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0));
+      filter = static_cast<int>(SendMessageW(types, CB_GETCURSEL, 0, 0));
       chosen = ChooseFile(dialog, game);
     });
     ASSERT_EQ(Click(form->Button1), "") << "the click on \"Обзор...\"";
@@ -400,7 +392,7 @@ TEST_F(Form1Test, CancelAndEscRestoreTheSavedValues) {
       if (why.empty()) Press(VK_ESCAPE);
       return why;
     };
-    DeleteFileA((folder / "config.ini").c_str());
+    DeleteFileAt(folder / "config.ini");
     Start();
     // Before any save: the defaults, and the settings page stays.
     form->LabeledEdit1->SetText("X:\\typed.exe");

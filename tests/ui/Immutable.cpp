@@ -1,5 +1,7 @@
 #include "Immutable.h"
 
+#include "Utf.h"
+
 #include <windows.h>
 
 #include <stdexcept>
@@ -8,25 +10,23 @@
 namespace {
 
 // Wine's own exports: ntdll's __wine_unix_spawnvp runs a Linux program and,
-// asked to wait, returns its exit status (CreateProcessA starts one too, but
+// asked to wait, returns its exit status (CreateProcess starts one too, but
 // gives nothing to wait on); kernel32's wine_get_unix_file_name gives the
 // Linux path of a Windows one. Looked up at run time: Windows has neither.
 using TSpawn = LONG(WINAPI*)(char* const* argv, int wait);
 using TUnixName = char*(CDECL*)(const wchar_t* path);
 
-template <typename T> T Find(const char* module, const char* name) {
+template <typename T> T Find(const wchar_t* module, const char* name) {
   // Through void (*)(), the one cast between function types GCC accepts quietly.
-  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA(module), name)));
+  return reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(module), name)));
 }
 
-const TSpawn spawn = Find<TSpawn>("ntdll.dll", "__wine_unix_spawnvp");
-const TUnixName unixName = Find<TUnixName>("kernel32.dll", "wine_get_unix_file_name");
+const TSpawn spawn = Find<TSpawn>(L"ntdll.dll", "__wine_unix_spawnvp");
+const TUnixName unixName = Find<TUnixName>(L"kernel32.dll", "wine_get_unix_file_name");
 
 std::string UnixPath(const std::string& windowsPath) {
-  std::wstring wide(windowsPath.size() + 1, L'\0');
-  wide.resize(static_cast<size_t>(
-      MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1));
-  char* name = unixName(wide.c_str());
+  // Wine gives the Linux path in the Linux file names' own coding, UTF-8.
+  char* name = unixName(Wide(windowsPath).c_str());
   if (!name) throw std::runtime_error("no Linux path for " + windowsPath);
   std::string result = name;
   HeapFree(GetProcessHeap(), 0, name);

@@ -14,6 +14,7 @@
 #include "Unit2.h"
 #include "UserInput.h"
 #include "VersionResource.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ int IconWidth(HICON icon) {
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return 0;
   BITMAP bm{};
-  GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
   return bm.bmWidth;
@@ -67,7 +68,7 @@ int IconWidth(HICON icon) {
 // frames at the sizes the system asks for at the scale.
 void ExpectWindowIcons(HWND window, UINT dpi) {
   const auto shown = [window](WPARAM which) {
-    return IconWidth(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0)));
+    return IconWidth(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0)));
   };
   EXPECT_EQ(shown(ICON_BIG), SystemMetricForDpi(SM_CXICON, dpi)) << "at " << dpi << " DPI";
   EXPECT_EQ(shown(ICON_SMALL), SystemMetricForDpi(SM_CXSMICON, dpi)) << "at " << dpi << " DPI";
@@ -78,7 +79,8 @@ SIZE TextSize(TControl* control, const std::string& text) {
   HDC dc = GetDC(control->Handle());
   HGDIOBJ old = SelectObject(dc, control->FontHandle());
   RECT r{0, 0, 0, 0};
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  const std::wstring wide = Wide(text);
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
   SelectObject(dc, old);
   ReleaseDC(control->Handle(), dc);
   return {r.right, r.bottom};
@@ -107,10 +109,8 @@ protected:
   void SetUp() override {
     Application().SetExeName(folder / "Orvanta.exe");
     // The game: a copy of this program, which carries the application icon.
-    char exe[MAX_PATH];
-    const std::string self(exe, GetModuleFileNameA(nullptr, exe, MAX_PATH));
     TTempFolder::MakeFolder(folder / "Game");
-    ASSERT_TRUE(CopyFileA(self.c_str(), gamePath.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileTo(OwnExePath(), gamePath));
     TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHLPath=" + gamePath + "\r\npage=0\r\n");
     TTempFolder::MakeFolder(folder / "Game\\small");
     WriteIconFile(folder / "Game\\small\\game.ico", {16, 32});
@@ -218,11 +218,12 @@ protected:
       }
       if (!p.text.empty() || p.isLabel) {
         EXPECT_EQ(p.control->Text(), p.text);
+        EXPECT_EQ(WindowText(p.control->Handle()), p.text) << "the window's own text, read with GetWindowTextW";
       }
 
-      LOGFONTA font{};
-      ASSERT_TRUE(GetObjectA(p.control->FontHandle(), sizeof font, &font));
-      EXPECT_STREQ(font.lfFaceName, p.font.face.c_str());
+      LOGFONTW font{};
+      ASSERT_TRUE(GetObjectW(p.control->FontHandle(), sizeof font, &font));
+      EXPECT_EQ(Utf8(font.lfFaceName), p.font.face);
       EXPECT_EQ(font.lfHeight, -S(p.font.height, dpi)) << "the character height, scaled";
       EXPECT_EQ(font.lfWeight >= FW_BOLD, p.font.bold);
 
@@ -234,7 +235,7 @@ protected:
           HDC dc = GetDC(p.control->Handle());
           HGDIOBJ old = SelectObject(dc, p.control->FontHandle());
           RECT wrapped = client;
-          DrawTextA(dc, p.text.c_str(), -1, &wrapped, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+          DrawTextW(dc, Wide(p.text).c_str(), -1, &wrapped, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
           SelectObject(dc, old);
           ReleaseDC(p.control->Handle(), dc);
           EXPECT_LE(wrapped.right, client.right) << "the wrapped text fits across";
@@ -309,7 +310,7 @@ TEST_F(LayoutTest, EveryPageInItsTabOrder) {
   open(3);
   for (TControl* c : {static_cast<TControl*>(f->Label6), static_cast<TControl*>(f->Link1),
                       static_cast<TControl*>(f->Link4)})
-    EXPECT_FALSE(GetWindowLongA(c->Handle(), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLongW(c->Handle(), GWL_STYLE) & WS_TABSTOP);
 }
 
 TEST_F(LayoutTest, TheLaunchPagesIconsAtTheScale) {
@@ -335,10 +336,10 @@ TEST_F(LayoutTest, AChangeOfScaleMovesAndScalesTheMainWindow) {
   const UINT other = dpi == 96 ? 192 : 96; // a frame of each icon exists at both
   // The rectangle Windows would suggest on the other monitor.
   RECT frame{0, 0, S(395, other), S(211, other)};
-  AdjustWindowRectForDpi(frame, GetWindowLongA(form->Handle(), GWL_STYLE),
-                         GetWindowLongA(form->Handle(), GWL_EXSTYLE), other);
+  AdjustWindowRectForDpi(frame, GetWindowLongW(form->Handle(), GWL_STYLE),
+                         GetWindowLongW(form->Handle(), GWL_EXSTYLE), other);
   RECT suggested{40, 30, 40 + frame.right - frame.left, 30 + frame.bottom - frame.top};
-  SendMessageA(form->Handle(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+  SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
   Pump();
   RECT r;
   GetWindowRect(form->Handle(), &r);
@@ -354,7 +355,7 @@ TEST_F(LayoutTest, AChangeOfScaleMovesAndScalesTheMainWindow) {
 
   // And back: the places of the first scale again.
   RECT back{100, 80, 100 + S(395, dpi), 80 + S(211, dpi)};
-  SendMessageA(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&back));
+  SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&back));
   Pump();
   EXPECT_EQ(form->Dpi(), dpi);
   ExpectPlaces(MainWindowPlaces(), dpi);
@@ -401,7 +402,7 @@ TEST_F(LayoutTest, TheFolderPickerIsCentredInItsSizeAtTheScale) {
   dialog.OnInitialized = MoveHomeWhenInitialised(dialog, initialized);
   dialog.OnMessage = [&](TMessage& m) {
     if (initialized && m.Msg == WM_SHOWWINDOW && m.WParam == 1)
-      PostMessageA(dialog.DialogHandle(), WM_COMMAND, IDCANCEL, 0);
+      PostMessageW(dialog.DialogHandle(), WM_COMMAND, IDCANCEL, 0);
   };
   dialog.OnDestroy = [&](TObject*) {
     dialog.GetDialogRect(atDestroy);
@@ -419,9 +420,7 @@ TEST_F(LayoutTest, TheFolderPickerIsCentredInItsSizeAtTheScale) {
 // its version resource, the one Explorer's properties show and the release's
 // file name is made from.
 TEST_F(LayoutTest, TheInformationPageNamesTheVersionOfTheProgramFile) {
-  char self[MAX_PATH];
-  std::string path(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
-  path = path.substr(0, path.find_last_of('\\') + 1) + "orvanta_program.exe";
+  const std::string path = BesideTests("orvanta_program.exe");
   TVersionResource version(path);
   ASSERT_TRUE(version.Read()) << path;
   const std::string numbers = version.FileVersionNumbers();

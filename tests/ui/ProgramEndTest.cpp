@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WideText.h"
 
 #include "resource.h"
 
@@ -29,17 +30,11 @@
 namespace {
 
 bool TrayIconExists(HWND window) {
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
   data.hWnd = window;
   data.uID = 1;
-  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
-}
-
-std::string BesideTests(const std::string& name) {
-  char exe[MAX_PATH];
-  std::string path(exe, GetModuleFileNameA(nullptr, exe, MAX_PATH));
-  return path.substr(0, path.find_last_of('\\') + 1) + name;
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 class ProgramEndTest : public ::testing::Test {
@@ -78,14 +73,14 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
     // The user closes the window with Alt+F4.
     if (!WaitFor([&] { return ended || (IsWindowVisible(window) && GetForegroundWindow() == window); })) {
       trouble = "the window never came to the front";
-      PostMessageA(window, WM_CLOSE, 0, 0);
+      PostMessageW(window, WM_CLOSE, 0, 0);
     } else {
       RealInput::Key(VK_F4, {VK_MENU});
     }
     // The first box that comes is left alone for a while, then answered.
     if (!WaitFor([&] { return ended || !VisibleBoxes().empty(); })) {
       trouble = "Alt+F4 did not end the program";
-      PostMessageA(window, WM_CLOSE, 0, 0);
+      PostMessageW(window, WM_CLOSE, 0, 0);
     }
     if (!ended && !VisibleBoxes().empty()) {
       const HWND box = VisibleBoxes().front();
@@ -93,29 +88,28 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
       // The box belongs to the end-of-run save: a start from the folder now
       // must not hand over to this window, which is going away.
       markedDuringSave = FindRunningCopy(folder.Path()) != nullptr;
-      char buffer[512] = {};
       HWND child = nullptr;
-      while ((child = FindWindowExA(box, child, "Static", nullptr)))
-        if (GetWindowTextA(child, buffer, sizeof buffer) > 0) text = buffer;
+      while ((child = FindWindowExW(box, child, L"Static", nullptr)))
+        if (!WindowText(child).empty()) text = WindowText(child);
       // A box that closes by itself is gone within a second and a half; this
       // one is still up then and answers a message sent after that time (its
       // caption back), so its own loop still runs it.
       const DWORD shown = GetTickCount();
       WaitFor([&] { return !IsWindow(box) || GetTickCount() - shown >= 1500; });
-      char caption[64] = {};
+      wchar_t caption[64] = {};
       DWORD_PTR copied = 0;
-      stayed = SendMessageTimeoutA(box, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
+      stayed = SendMessageTimeoutW(box, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(caption),
                                    SMTO_ABORTIFHUNG, 5000, &copied) &&
                copied > 0 && IsWindowVisible(box) && GetTickCount() - shown >= 1500;
       // The user reads it and clicks OK.
       if (stayed) {
-        const std::string why = RealInput::ClickOn(FindWindowExA(box, nullptr, "Button", nullptr));
+        const std::string why = RealInput::ClickOn(FindWindowExW(box, nullptr, L"Button", nullptr));
         if (!why.empty()) {
           trouble = "OK could not be clicked: " + why;
-          PostMessageA(box, WM_COMMAND, IDOK, 0);
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
         } else if (!WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
           trouble = "the click on OK did not close the box";
-          PostMessageA(box, WM_COMMAND, IDOK, 0);
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
       }
     }
@@ -124,7 +118,7 @@ TEST_F(ProgramEndTest, AFailedSaveAtTheEndShowsOneBoxThatWaitsForTheUser) {
       for (HWND other : VisibleBoxes())
         if (std::find(seen.begin(), seen.end(), other) == seen.end()) {
           seen.push_back(other);
-          PostMessageA(other, WM_COMMAND, IDOK, 0);
+          PostMessageW(other, WM_COMMAND, IDOK, 0);
         }
       Sleep(20);
     }
@@ -153,7 +147,7 @@ TEST_F(ProgramEndTest, AFolderTooLongForItsFilesIsToldAtStart) {
   const std::string tooLong = folder.Path() + std::string(longest - folder.Path().size(), 'f') + "\\";
   ASSERT_EQ(fits.size(), longest);
   // The end of the run saves its settings there.
-  ASSERT_TRUE(CreateDirectoryA(fits.c_str(), nullptr)) << GetLastError();
+  ASSERT_TRUE(CreateDirectoryW(Wide(fits).c_str(), nullptr)) << GetLastError();
 
   Application().SetExeName(fits + "Orvanta.exe");
   {
@@ -190,8 +184,8 @@ TEST_F(ProgramEndTest, TheEndOfTheSessionSavesAndRemovesTheTrayIcon) {
   ASSERT_TRUE(TrayIconExists(window));
 
   // What the system sends at log-off and shut-down.
-  EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
-  SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
 
   // Saved by the time the window answered: the process may end any moment now.
   EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=D:\\Game\\hl.exe\r\nHide=1\r\nAutorun=0\r\npage=0\r\n");
@@ -209,8 +203,8 @@ TEST_F(ProgramEndTest, TheEndOfTheSessionSavesAndRemovesTheTrayIcon) {
 TEST_F(ProgramEndTest, ASessionEndThatIsCalledOffChangesNothing) {
   form = StartProgram();
   Application().ProcessMessages();
-  SendMessageA(form->Handle(), WM_QUERYENDSESSION, 0, 0);
-  SendMessageA(form->Handle(), WM_ENDSESSION, FALSE, 0);
+  SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, 0);
+  SendMessageW(form->Handle(), WM_ENDSESSION, FALSE, 0);
   Application().ProcessMessages();
   EXPECT_FALSE(Application().Terminated());
   EXPECT_FALSE(TTempFolder::Exists(folder / "config.ini"));
@@ -218,11 +212,11 @@ TEST_F(ProgramEndTest, ASessionEndThatIsCalledOffChangesNothing) {
 
 // Runs the real program from a folder; returns its process.
 HANDLE StartCopy(const std::string& exe) {
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  std::string command = "\"" + exe + "\"";
-  if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+  std::wstring command = L"\"" + Wide(exe) + L"\"";
+  if (!CreateProcessW(Wide(exe).c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return nullptr;
   CloseHandle(process.hThread);
   return process.hProcess;
@@ -234,7 +228,7 @@ TEST_F(ProgramEndTest, ASecondStartFromTheFolderBringsTheRunningCopyBackFromTheT
   Application().ProcessMessages();
   ASSERT_TRUE(form->InTray());
   ASSERT_FALSE(IsWindowVisible(form->Handle()));
-  ASSERT_TRUE(CopyFileA(BesideTests("orvanta_program.exe").c_str(), (folder / "Orvanta.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileTo(BesideTests("orvanta_program.exe"), folder / "Orvanta.exe"));
 
   const HANDLE second = StartCopy(folder / "Orvanta.exe");
   ASSERT_NE(second, nullptr);
@@ -257,7 +251,7 @@ TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
   form = StartProgram();
   Application().ProcessMessages();
   TTempFolder other;
-  ASSERT_TRUE(CopyFileA(BesideTests("orvanta_program.exe").c_str(), (other / "Orvanta.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileTo(BesideTests("orvanta_program.exe"), other / "Orvanta.exe"));
   const HANDLE copy = StartCopy(other / "Orvanta.exe");
   ASSERT_NE(copy, nullptr);
   HWND window = nullptr;
@@ -267,7 +261,7 @@ TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
   }));
   EXPECT_NE(window, nullptr) << "the other folder's copy did not come up";
   EXPECT_EQ(FindRunningCopy(folder.Path()), form->Handle());
-  if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(copy, 30000) != WAIT_OBJECT_0) TerminateProcess(copy, 1);
   CloseHandle(copy);
   EXPECT_NE(TTempFolder::ReadFile(other / "config.ini").find("page=0"), std::string::npos)
@@ -279,7 +273,7 @@ std::pair<int, std::vector<char>> IconImage(HICON icon) {
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return {};
   BITMAP bitmap{};
-  GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+  GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
   std::vector<char> bits(static_cast<size_t>(bitmap.bmWidthBytes) * bitmap.bmHeight);
   GetBitmapBits(info.hbmColor, static_cast<LONG>(bits.size()), bits.data());
   DeleteObject(info.hbmColor);
@@ -294,8 +288,8 @@ TEST_F(ProgramEndTest, TheTaskbarAndAltTabShowTheApplicationIconAtTheirSizes) {
     int Size;
   } kinds[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, GetSystemMetrics(SM_CXSMICON)}};
   for (const auto& kind : kinds) {
-    const auto shown = IconImage(reinterpret_cast<HICON>(SendMessageA(form->Handle(), WM_GETICON, kind.Which, 0)));
-    HICON app = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON,
+    const auto shown = IconImage(reinterpret_cast<HICON>(SendMessageW(form->Handle(), WM_GETICON, kind.Which, 0)));
+    HICON app = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                               kind.Size, kind.Size, LR_DEFAULTCOLOR));
     EXPECT_EQ(shown.first, kind.Size) << kind.Which;
     EXPECT_EQ(shown, IconImage(app)) << "the application icon, " << kind.Which;
@@ -312,15 +306,15 @@ TEST_F(ProgramEndTest, TheHiddenSequenceLeavesTheFocusedFieldAsItWas) {
   form->LabeledEdit1->SetText("C:\\Games\\hl.exe");
   ASSERT_TRUE(RealInput::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }));
   form->LabeledEdit1->SetFocus();
-  SendMessageA(form->LabeledEdit1->Handle(), EM_SETSEL, 3, 3);
+  SendMessageW(form->LabeledEdit1->Handle(), EM_SETSEL, 3, 3);
   // Something to paste.
-  const char pasted[] = "PASTED";
+  const wchar_t pasted[] = L"PASTED";
   ASSERT_TRUE(OpenClipboard(form->Handle()));
   EmptyClipboard();
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
   memcpy(GlobalLock(memory), pasted, sizeof pasted);
   GlobalUnlock(memory);
-  SetClipboardData(CF_TEXT, memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
   CloseClipboard();
 
   // The terminal opens on the last letter; the user closes it again.
@@ -328,7 +322,7 @@ TEST_F(ProgramEndTest, TheHiddenSequenceLeavesTheFocusedFieldAsItWas) {
   std::thread user([&] {
     if (WaitFor([] { return Form2 && IsWindowVisible(Form2->Handle()); })) {
       opened = true;
-      PostMessageA(Form2->Handle(), WM_CLOSE, 0, 0);
+      PostMessageW(Form2->Handle(), WM_CLOSE, 0, 0);
       WaitFor([] { return !IsWindowVisible(Form2->Handle()); });
     }
     closed = true;
@@ -340,7 +334,7 @@ TEST_F(ProgramEndTest, TheHiddenSequenceLeavesTheFocusedFieldAsItWas) {
   // Whatever the keys left in the queue is handled.
   RealInput::PumpUntil([] {
     MSG message;
-    return !PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+    return !PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
   });
   EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\Games\\hl.exe");
   EXPECT_EQ(form->EggKeyIndex, 1);

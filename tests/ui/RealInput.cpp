@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "TopDownBitmap.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <vector>
@@ -51,7 +52,7 @@ INPUT KeyInput(WORD key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (Extended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
   return input;
 }
@@ -67,12 +68,11 @@ POINT CentreOf(HWND window) {
 
 std::string Describe(HWND window) {
   if (!window) return "no window";
-  char className[64] = {}, text[64] = {};
-  GetClassNameA(window, className, sizeof className);
-  GetWindowTextA(window, text, sizeof text);
-  char handle[32];
-  wsprintfA(handle, "%p", static_cast<void*>(window));
-  return std::string(className) + " \"" + text + "\" (" + handle + ")";
+  std::string text = WindowText(window);
+  if (text.size() > 64) text = text.substr(0, 64) + "...";
+  wchar_t handle[32];
+  wsprintfW(handle, L"%p", static_cast<void*>(window));
+  return ClassName(window) + " \"" + text + "\" (" + Utf8(handle) + ")";
 }
 
 namespace {
@@ -80,9 +80,7 @@ namespace {
 // A menu, a drop-down list, or the shell's taskbar with its tray: windows
 // that take clicks without ever being the foreground window.
 bool NeverInFront(HWND window) {
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  const std::string kind = className;
+  const std::string kind = ClassName(window);
   return kind == "#32768" || kind == "ComboLBox" || kind == "Shell_TrayWnd";
 }
 
@@ -216,7 +214,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
   while (!done()) {
     if (GetTickCount() - start > limitMs) return done();
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       // As the program's loop does: key preview, dialog keys, tabbing.
       Application().ProcessMessage(message);
     }
@@ -227,11 +225,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
 
 void Type(const std::string& text) {
   if (text.empty()) return;
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                                      &wide[0], static_cast<int>(wide.size()))));
   std::vector<INPUT> inputs;
-  for (const wchar_t c : wide) {
+  for (const wchar_t c : Wide(text)) {
     for (const bool up : {false, true}) {
       INPUT input{};
       input.type = INPUT_KEYBOARD;
@@ -251,7 +246,7 @@ constexpr int kTrayPlaces = 8;
 // Where the tray's places are on the screen: its window, and the size of
 // each place (the small icon size and a border of 2 pixels round it).
 struct TTrayPlaces {
-  HWND window = FindWindowA("Shell_TrayWnd", nullptr);
+  HWND window = FindWindowW(L"Shell_TrayWnd", nullptr);
   RECT tray{};
   int width = 0, height = 0, top = 0;
   bool shown = false;

@@ -69,9 +69,9 @@ bool WaitFor(HWND window, const std::function<bool()>& done);
 // elsewhere is brought back to screen, as a hand would.
 bool HoldAt(HWND window, POINT screen, const std::function<bool()>& done);
 
-// Types text (in the ANSI code page) character by character as
-// KEYEVENTF_UNICODE presses, whatever key would make each one (':' and
-// '\\' among them).
+// Types text (UTF-8) character by character as KEYEVENTF_UNICODE presses,
+// one for each UTF-16 unit, whatever key would make each one (':' and '\\'
+// among them, Cyrillic and Chinese letters on any keyboard layout).
 void Type(const std::string& text);
 
 

@@ -45,8 +45,9 @@ protected:
   void InstallSteam() {
     std::string steam = folder / "Steam";
     for (char& c : steam) c = c == '\\' ? '/' : c; // as Steam writes it
-    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Valve\\Steam", "SteamPath", REG_SZ, steam.c_str(),
-                              static_cast<DWORD>(steam.size() + 1)),
+    const std::wstring value = Wide(steam);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
     TTempFolder::WriteFile(folder / "Steam\\steamapps\\libraryfolders.vdf",
                            "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + Escaped(folder / "Steam") +
@@ -73,11 +74,11 @@ protected:
     {
       TDialogDriver driver(
           [&](HWND dialog) {
-            char path[MAX_PATH * 2] = {};
-            SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
-            seen = path;
+            wchar_t path[MAX_PATH * 2] = {};
+            SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH * 2, reinterpret_cast<LPARAM>(path));
+            seen = Utf8(path);
             opened = true;
-            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
           },
           limitMs);
       // The click opens the modal dialog inside the message loop.

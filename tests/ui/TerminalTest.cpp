@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WideText.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -46,6 +47,19 @@ const char* const kFirstTickerLine = "The lab is quiet after nine,";
 const char* const kSecondTickerLine = "the centrifuges spin down slow,";
 
 void Pump() { Application().ProcessMessages(); }
+
+// A list box's lines as the window holds them, read with LB_GETTEXT.
+TLines ListLines(HWND list) {
+  TLines lines;
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
+    line.resize(static_cast<size_t>(SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                                                 reinterpret_cast<LPARAM>(&line[0]))));
+    lines.push_back(Utf8(line));
+  }
+  return lines;
+}
 
 // The modifier keys of a shift state, as virtual keys.
 std::vector<WORD> ModifierKeys(TShiftState shift) {
@@ -116,7 +130,7 @@ public:
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     GdiFlush();
     const auto* pixels = static_cast<const DWORD*>(bits);
     pixels_.assign(pixels, pixels + width_ * height_);
@@ -270,7 +284,7 @@ protected:
   }
 
   static void Tick() {
-    PostMessageA(Form2->Timer1->Handle(), WM_TIMER, TTimer::kTimerId, 0);
+    PostMessageW(Form2->Timer1->Handle(), WM_TIMER, TTimer::kTimerId, 0);
     Pump();
   }
   // For a case that counts its own ticks: the ticker's timer ticks by itself
@@ -290,9 +304,10 @@ TEST_F(TerminalTest, TheStartMakesTheTerminalHiddenWithItsLayout) {
   EXPECT_EQ(Application().MainForm(), form1);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(Form2->Caption(), "GlaDOS 4.72 beta System Terminal");
+  EXPECT_EQ(WindowText(Form2->Handle()), "GlaDOS 4.72 beta System Terminal");
 
   // Dialog frame, no system menu and no title-bar buttons, not resizable.
-  const LONG style = GetWindowLongA(Form2->Handle(), GWL_STYLE);
+  const LONG style = GetWindowLongW(Form2->Handle(), GWL_STYLE);
   EXPECT_TRUE(style & WS_DLGFRAME);
   EXPECT_FALSE(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
   RECT client;
@@ -317,15 +332,16 @@ TEST_F(TerminalTest, TheStartMakesTheTerminalHiddenWithItsLayout) {
   for (TControl* c : {static_cast<TControl*>(Form2->Panel1), static_cast<TControl*>(Form2->ListBox2),
                       static_cast<TControl*>(Form2->Edit1)}) {
     EXPECT_EQ(c->Color(), clNone);
-    LOGFONTA font{};
-    GetObjectA(c->FontHandle(), sizeof font, &font);
-    EXPECT_STREQ(font.lfFaceName, "Courier New");
+    LOGFONTW font{};
+    GetObjectW(c->FontHandle(), sizeof font, &font);
+    EXPECT_EQ(Utf8(font.lfFaceName), "Courier New");
     EXPECT_EQ(font.lfHeight, -13) << "a character height of 13 pixels";
     EXPECT_EQ(c->FontColor(), RGB(0, 128, 0));
   }
 
   EXPECT_EQ(Form2->Panel1->Caption(), "");
   EXPECT_EQ(Form2->ListBox2->Items(), kConsoleAtStart);
+  EXPECT_EQ(ListLines(Form2->ListBox2->Handle()), kConsoleAtStart) << "the console's lines as the list holds them";
   EXPECT_FALSE(Form2->ListBox2->TabStop());
   EXPECT_EQ(Form2->Edit1->CharCase(), ecLowerCase);
   EXPECT_EQ(Form2->Edit1->Text(), "");
@@ -497,10 +513,10 @@ TEST_F(TerminalTest, CommandsGetTheirReplyAfterThePromptAndAFreshPrompt) {
     RECT client, last;
     GetClientRect(list, &client);
     const int count = Form2->ListBox2->Count();
-    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last));
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last));
     EXPECT_GE(last.top, 0);
     EXPECT_LE(last.bottom, client.bottom);
-    const int rows = client.bottom / static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    const int rows = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
     ASSERT_LT(rows, count) << "the console has more lines than it shows";
     EXPECT_EQ(Form2->ListBox2->TopIndex(), count - rows);
   });
@@ -524,7 +540,7 @@ TEST_F(TerminalTest, ExitTypedInCapitalsArrivesInLowerCaseAndCloses) {
 TEST_F(TerminalTest, EnterIsTakenFromTheFieldAndOtherKeysAreLeftAlone) {
   Form2->Edit1->SetText("dir");
   OpenTerminal([&] {
-    SendMessageA(Form2->Edit1->Handle(), EM_SETSEL, 3, 3);
+    SendMessageW(Form2->Edit1->Handle(), EM_SETSEL, 3, 3);
     Type("aZ ");
     EXPECT_EQ(Form2->Edit1->Text(), "diraz ");
     EXPECT_EQ(Form2->ListBox2->Count(), 12) << "only Enter acts";
@@ -532,6 +548,23 @@ TEST_F(TerminalTest, EnterIsTakenFromTheFieldAndOtherKeysAreLeftAlone) {
     EXPECT_EQ(Form2->ListBox2->Count(), 13);
     EXPECT_EQ(Form2->ListBox2->Items()[11], "root:\\>unknown command: diraz ");
     EXPECT_EQ(Form2->Edit1->Text(), "") << "Enter typed no line break into the field";
+  });
+}
+
+// Letters of no keyboard at hand (Cyrillic on an English Windows, Chinese
+// on either), typed as the system's character input, arrive in the field
+// and in the reply as they were typed, capitals in lower case.
+TEST_F(TerminalTest, ACommandInLettersOutsideTheCodePageIsRepeatedInTheReply) {
+  OpenTerminal([&] {
+    RealInput::Type("ПРИВЕТ游戏");
+    EXPECT_TRUE(RealInput::PumpUntil([] { return Form2->Edit1->Text() == "привет游戏"; }))
+        << Form2->Edit1->Text();
+    EXPECT_EQ(WindowText(Form2->Edit1->Handle()), "привет游戏");
+    Type("\r");
+    const TLines lines = ListLines(Form2->ListBox2->Handle());
+    ASSERT_EQ(lines.size(), kConsoleAtStart.size() + 1);
+    EXPECT_EQ(lines[lines.size() - 2], "root:\\>unknown command: привет游戏");
+    EXPECT_EQ(lines.back(), "root:\\>");
   });
 }
 

@@ -38,7 +38,7 @@ void PumpWhileAWitnessTicks(int count = 5) {
 }
 
 // A tick as the system delivers it, queued for the timer's window.
-void PostTick(TTimer* timer) { PostMessageA(timer->Handle(), WM_TIMER, TTimer::kTimerId, 0); }
+void PostTick(TTimer* timer) { PostMessageW(timer->Handle(), WM_TIMER, TTimer::kTimerId, 0); }
 
 class TimerTest : public ::testing::Test {
 protected:

@@ -32,11 +32,12 @@ TEST(DefaultErrorReport, ShowsTheTextWithAFullStopWhereItsLastCharacterSortsAfte
       {"(brackets)", "(brackets)"},   // so does ')'
       {"a/", "a/."},                  // '/' sorts after it
       {"Ошибка", "Ошибка."},          // as does every Cyrillic letter
+      {"游戏", "游戏."},              // and every letter beyond ASCII, of any code page or none
       {"", ""}};
   TBoxWatcher boxes;
   for (const auto& [text, shown] : cases) {
     message = text;
-    SendMessageA(button->Handle(), BM_CLICK, 0, 0);
+    SendMessageW(button->Handle(), BM_CLICK, 0, 0);
   }
   const auto seen = boxes.Seen();
   ASSERT_EQ(seen.size(), std::size(cases));

@@ -100,7 +100,7 @@ TEST_F(ToolkitWindowTest, AMainFormKeptHiddenLeavesTheNextOneShownAtRun) {
   std::atomic<bool> shown{false};
   std::thread user([&] {
     shown = WaitFor([&] { return IsWindowVisible(window) != FALSE; });
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
   });
   Application().Run();
   user.join();
@@ -120,8 +120,8 @@ TEST_F(ToolkitWindowTest, ANewFontReachesTheChildrenThatInheritItBeforeTheOldOne
   const HFONT after = form->FontHandle();
   ASSERT_NE(after, before);
   EXPECT_EQ(recorder->font, after);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(button->Handle(), WM_GETFONT, 0, 0)), after);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(own->Handle(), WM_GETFONT, 0, 0)), ownFont);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(button->Handle(), WM_GETFONT, 0, 0)), after);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(own->Handle(), WM_GETFONT, 0, 0)), ownFont);
   ASSERT_FALSE(recorder->oldFontAliveAtChange.empty());
   EXPECT_TRUE(recorder->oldFontAliveAtChange.back()) << "the old font was deleted before the new one came";
   EXPECT_EQ(GetObjectType(before), 0u) << "the old font is deleted afterwards";
@@ -185,8 +185,8 @@ TEST_F(ToolkitWindowTest, ANewFormAndItsControlsAreLaidOutAtTheScaleOfItsOwnWind
     EXPECT_EQ(child->sizes.front().cx, s(120, c.expected));
     EXPECT_EQ(child->sizes.front().cy, s(60, c.expected));
     // The form's font, 11 pixels high at 96 DPI, at the scale.
-    LOGFONTA font{};
-    ASSERT_TRUE(GetObjectA(child->font, sizeof font, &font));
+    LOGFONTW font{};
+    ASSERT_TRUE(GetObjectW(child->font, sizeof font, &font));
     EXPECT_EQ(font.lfHeight, -s(11, c.expected));
     form->Free(scaled);
   }
@@ -248,7 +248,7 @@ TEST_F(ToolkitWindowTest, AnErrorThatComesAgainWhileItsReportShowsAddsNoSecondRe
     recorder->failPainting = false;
     // Whatever came up is closed again.
     while (!VisibleBoxes().empty()) {
-      for (HWND box : VisibleBoxes()) PostMessageA(box, WM_COMMAND, IDOK, 0);
+      for (HWND box : VisibleBoxes()) PostMessageW(box, WM_COMMAND, IDOK, 0);
       Sleep(50);
     }
     done = true;

@@ -8,6 +8,7 @@
 #include "Unit1.h"
 #include "RealInput.h"
 #include "UserInput.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,11 @@ namespace {
 
 // Whether the shell holds an icon of this window with this number.
 bool TrayIconExists(HWND window, UINT id = 1) {
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
   data.hWnd = window;
   data.uID = id;
-  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+  return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
 }
 
 // Which reports of the tray icon (the mouse messages over it, through its
@@ -69,15 +70,15 @@ private:
   void Drive() {
     HWND menuWindow = nullptr;
     RealInput::WaitFor(nullptr, [&] {
-      menuWindow = FindWindowA("#32768", nullptr);
+      menuWindow = FindWindowW(L"#32768", nullptr);
       return menuWindow && IsWindowVisible(menuWindow);
     });
     if (menuWindow && IsWindowVisible(menuWindow)) {
-      HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+      HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
       for (int item = 0; item < GetMenuItemCount(menu); ++item) {
-        char text[64] = {};
-        GetMenuStringA(menu, static_cast<UINT>(item), text, sizeof text, MF_BYPOSITION);
-        Items.push_back(text);
+        wchar_t text[64] = {};
+        const int length = GetMenuStringW(menu, static_cast<UINT>(item), text, 64, MF_BYPOSITION);
+        Items.push_back(Utf8(text, static_cast<size_t>(std::max(length, 0))));
       }
       DefaultItem = static_cast<int>(GetMenuDefaultItem(menu, TRUE, 0));
       Why = choose_(menuWindow, menu);
@@ -116,9 +117,7 @@ std::string CursorAt() {
 }
 
 std::string WindowAt(POINT screen) {
-  char className[64] = {};
-  GetClassNameA(WindowFromPoint(screen), className, sizeof className);
-  return className;
+  return ClassName(WindowFromPoint(screen));
 }
 
 class TrayTest : public ::testing::Test {
@@ -127,7 +126,7 @@ protected:
     iconsBefore = RealInput::TrayIconCount();
     Application().SetExeName(folder / "Orvanta.exe");
     Application().SetTitle("Orvanta");
-    Application().SetIcon(LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION)));
+    Application().SetIcon(LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)));
   }
   void TearDown() override {
     reports.reset();
@@ -154,7 +153,7 @@ protected:
     ASSERT_TRUE(UserInput::WaitUntil([&] { return form->InTray() && !IsWindowVisible(form->Handle()); }))
         << "the click at " << button.x << "," << button.y << " did not put the window in the tray; the window is at "
         << r.left << "," << r.top << " and the point is "
-        << SendMessageA(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y)) << " there";
+        << SendMessageW(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(button.x, button.y)) << " there";
   }
   // A click on the icon in Wine's taskbar with the given button, and the wait
   // until the window's procedure has returned from the icon's report of the
@@ -163,7 +162,7 @@ protected:
     POINT icon{-1, -1};
     ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }))
         << "the tray shows no new icon (" << RealInput::TrayIconsShown() << ")";
-    ASSERT_EQ(RealInput::ClickOn(FindWindowA("Shell_TrayWnd", nullptr), icon, 1, down), "");
+    ASSERT_EQ(RealInput::ClickOn(FindWindowW(L"Shell_TrayWnd", nullptr), icon, 1, down), "");
     ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(release); }))
         << "the icon never reported the click";
   }
@@ -244,7 +243,7 @@ TEST_F(TrayTest, TheRightButtonOpensTheMenuWithRestoreInBold) {
     EXPECT_EQ(menu.Items, (std::vector<std::string>{"Восстановить", "Закрыть"}));
     EXPECT_EQ(menu.DefaultItem, 0) << "the default item is drawn in bold";
   }
-  EXPECT_FALSE(IsWindowVisible(FindWindowA("#32768", nullptr)));
+  EXPECT_FALSE(IsWindowVisible(FindWindowW(L"#32768", nullptr)));
   ExpectInTray(); // dismissing the menu changes nothing
 }
 
@@ -296,19 +295,19 @@ TEST_F(TrayTest, ANewTaskbarGetsTheIconBack) {
   Start();
   Minimise();
   // As after a restart of the shell: the icon is gone from the new taskbar.
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  NOTIFYICONDATAW data{};
+  data.cbSize = NOTIFYICONDATAW_V1_SIZE;
   data.hWnd = form->Handle();
   data.uID = 1;
-  Shell_NotifyIconA(NIM_DELETE, &data);
+  Shell_NotifyIconW(NIM_DELETE, &data);
   ASSERT_FALSE(TrayIconExists(form->Handle()));
-  SendMessageA(form->Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  SendMessageW(form->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(TrayIconExists(form->Handle()));
 
   // The icon put back answers a click; a shown window has no icon to put back.
   ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
   ExpectShown();
-  SendMessageA(form->Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  SendMessageW(form->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_FALSE(TrayIconExists(form->Handle()));
 }
 
@@ -319,12 +318,13 @@ public:
   explicit TFailingTray(int failures) {
     failuresLeft = failures;
     refused = 0;
+    tip.clear();
     TForm1::NotifyIcon = Notify;
     TForm1::TrayRetryInterval = 50;
     TForm1::TrayRetries = 10;
   }
   ~TFailingTray() {
-    TForm1::NotifyIcon = Shell_NotifyIconA;
+    TForm1::NotifyIcon = Shell_NotifyIconW;
     TForm1::TrayRetryInterval = 1000;
     TForm1::TrayRetries = 60;
   }
@@ -332,15 +332,18 @@ public:
   TFailingTray& operator=(const TFailingTray&) = delete;
 
   static inline std::atomic<int> failuresLeft{0}, refused{0};
+  // The tip of the last icon the program asked the shell to add.
+  static inline std::string tip;
 
 private:
-  static BOOL WINAPI Notify(DWORD message, PNOTIFYICONDATAA data) {
+  static BOOL WINAPI Notify(DWORD message, PNOTIFYICONDATAW data) {
+    if (message == NIM_ADD && data->uFlags & NIF_TIP) tip = Utf8(data->szTip);
     if (message == NIM_ADD && failuresLeft > 0) {
       --failuresLeft;
       ++refused;
       return FALSE;
     }
-    return Shell_NotifyIconA(message, data);
+    return Shell_NotifyIconW(message, data);
   }
 };
 
@@ -351,6 +354,7 @@ TEST_F(TrayTest, AnIconTheShellRefusesAtTheStartIsAddedWhenItTakesIt) {
   EXPECT_FALSE(TrayIconExists(form->Handle())) << "the shell refused it";
   ASSERT_TRUE(UserInput::WaitUntil([&] { return TrayIconExists(form->Handle()); })) << "the icon never came";
   EXPECT_EQ(TFailingTray::refused, 3);
+  EXPECT_EQ(TFailingTray::tip, "Orvanta") << "the icon's tip, as the shell was given it";
   ExpectInTray();
   reports = std::make_unique<TTrayReports>(form->Handle());
   ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
@@ -364,7 +368,7 @@ TEST_F(TrayTest, ANewTaskbarTakesARefusedIconAtOnce) {
   form = StartProgram();
   ASSERT_EQ(TFailingTray::refused, 1);
   ASSERT_FALSE(TrayIconExists(form->Handle()));
-  SendMessageA(form->Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  SendMessageW(form->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(TrayIconExists(form->Handle()));
   ExpectInTray();
 }

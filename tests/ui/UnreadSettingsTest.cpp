@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "Unit1.h"
 #include "UserInput.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ protected:
   // The program starts while config.ini is held with no sharing; then the
   // hold ends. The boxes of the start are answered and kept.
   void StartWhileHeld() {
-    hold = CreateFileA((folder / "config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    hold = CreateFileW(Wide(folder / "config.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(hold, INVALID_HANDLE_VALUE);
     {
       TBoxWatcher boxes;
@@ -71,7 +72,7 @@ protected:
           trouble = "Alt+F4 left the window open";
       }
       // The loop below must end either way, for the case to say what went wrong.
-      if (!trouble.empty()) PostMessageA(window, WM_CLOSE, 0, 0);
+      if (!trouble.empty()) PostMessageW(window, WM_CLOSE, 0, 0);
     });
     Application().Run();
     user.join();

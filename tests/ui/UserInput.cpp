@@ -27,7 +27,7 @@ LRESULT CALLBACK CountReleases(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void Watch() {
-  if (!hook) hook = SetWindowsHookExA(WH_GETMESSAGE, CountReleases, nullptr, GetCurrentThreadId());
+  if (!hook) hook = SetWindowsHookExW(WH_GETMESSAGE, CountReleases, nullptr, GetCurrentThreadId());
 }
 
 void WaitForReleases(int target) {
@@ -69,7 +69,7 @@ std::string ClickOn(HWND target, POINT screen) {
 
 std::string ClickTab(HWND tabs, int index) {
   RECT r{};
-  SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(tabs, &centre);
   return ClickOn(tabs, centre);
@@ -89,7 +89,7 @@ std::string PickEntry(HWND combo, int index) {
   const HWND root = GetAncestor(combo, GA_ROOT);
   if (!WaitUntil([&] { return GetForegroundWindow() == root; }))
     return "the box's window never came to the front";
-  const auto dropped = [&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  const auto dropped = [&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   if (!GetComboBoxInfo(combo, &info)) return "no combo box";
@@ -108,14 +108,14 @@ std::string PickEntry(HWND combo, int index) {
   if (!why.empty()) return "the click on the box's button: " + why;
   if (!WaitUntil(dropped)) return "the click on the box's button opened no list";
   RECT entry;
-  if (SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index),
+  if (SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index),
                    reinterpret_cast<LPARAM>(&entry)) == LB_ERR)
     return "the list has no entry " + std::to_string(index);
   MapWindowPoints(info.hwndList, HWND_DESKTOP, reinterpret_cast<POINT*>(&entry), 2);
   why = ClickOn(info.hwndList, POINT{entry.left + 10, (entry.top + entry.bottom) / 2});
   if (!why.empty()) return "the click on entry " + std::to_string(index) + ": " + why;
   if (!WaitUntil([&] {
-        return !dropped() && SendMessageA(combo, CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(index);
+        return !dropped() && SendMessageW(combo, CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(index);
       }))
     return "the click did not pick entry " + std::to_string(index);
   return {};
@@ -128,7 +128,7 @@ POINT FramePart(HWND window, LRESULT hit) {
   const int y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
   int first = -1, last = -1;
   for (int x = r.left; x < r.right; ++x) {
-    if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit) continue;
+    if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit) continue;
     if (first < 0) first = x;
     last = x;
   }
