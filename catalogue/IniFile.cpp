@@ -199,10 +199,11 @@ std::string TIniFile::Encode(TTextEncoding& used) const {
   std::string bytes;
   used = text.Encoding;
   if (EncodeText(text, bytes)) return bytes;
-  if (text.Encoding == TTextEncoding::Ansi) {
-    // An ANSI text that came to begin with FF FE ("яю" in Windows-1251), when
-    // an erase took the lines before them, would read back as UTF-16 and
-    // lose every entry: a blank line first keeps its meaning.
+  if (text.Encoding == TTextEncoding::Ansi || text.Encoding == TTextEncoding::Utf8) {
+    // A text that came to begin with a byte-order mark's bytes ("яю" in
+    // Windows-1251 is FF FE), when an erase took the lines before them,
+    // would read back as another encoding and lose every entry: a blank
+    // line first keeps its meaning.
     text.Text = "\r\n" + text_;
     if (EncodeText(text, bytes)) return bytes;
   }

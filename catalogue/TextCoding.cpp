@@ -61,9 +61,10 @@ bool EncodeText(const TDecodedText& text, std::string& bytes) {
     bytes = "\xEF\xBB\xBF" + text.Text;
     return true;
   case TTextEncoding::Utf8:
-    // A lone surrogate has no UTF-8 form that reads back as UTF-8.
+    // A lone surrogate has no UTF-8 form that reads back as UTF-8, and a
+    // text that begins with U+FEFF would read as one with a mark.
     bytes = text.Text;
-    return IsValidUtf8(bytes);
+    return IsValidUtf8(bytes) && !StartsWith(bytes, "\xEF\xBB\xBF");
   case TTextEncoding::Ansi:
     if (!AnsiFromUtf8(text.Text, bytes)) return false;
     // Bytes that begin with a mark, or that are valid UTF-8, would be read

@@ -25,6 +25,7 @@ TDecodedText DecodeText(const std::string& bytes, bool bigEndianToo);
 // The text's bytes in that encoding, mark included, OddByte last for UTF-16.
 // False when the bytes would not read back as the same text: for Ansi, a
 // character the code page lacks, or bytes that would read as another
-// encoding; for UTF-8 without a mark, a lone surrogate. bytes is then
+// encoding; for UTF-8 without a mark, a lone surrogate or a first U+FEFF.
+// bytes is then
 // unusable. EncodeText(DecodeText(b)) gives b back, whatever b holds.
 bool EncodeText(const TDecodedText& text, std::string& bytes);

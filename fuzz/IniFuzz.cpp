@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // What a save would write reads back as the same text: in the encoding
-  // read, or in UTF-16LE where that cannot hold it. An ANSI text that would
-  // begin with a byte-order mark gets a blank line first.
+  // read, or in UTF-16LE where that cannot hold it. A text that would begin
+  // with a byte-order mark's bytes gets a blank line first.
   const TIniFile reread("fuzz.ini", ini.FileBytes());
   TDecodedText asRead{ini.Text(), ini.Encoding(), {}};
   std::string unused;
@@ -125,10 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool asciiNow = ini.Encoding() == TTextEncoding::Utf8 && !HasNonAscii(ini.Text());
     Check(reread.Text() == ini.Text());
     Check(reread.Encoding() == (asciiNow ? TTextEncoding::Ansi : ini.Encoding()));
-  } else if (reread.Encoding() == TTextEncoding::Ansi) {
-    Check(ini.Encoding() == TTextEncoding::Ansi && reread.Text() == "\r\n" + ini.Text());
   } else {
-    Check(reread.Encoding() == TTextEncoding::Utf16LE && reread.Text() == ini.Text());
+    const bool blankLineFirst = reread.Encoding() == ini.Encoding() && reread.Text() == "\r\n" + ini.Text();
+    Check(blankLineFirst || (reread.Encoding() == TTextEncoding::Utf16LE && reread.Text() == ini.Text()));
   }
   return 0;
 }

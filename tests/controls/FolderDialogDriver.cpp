@@ -1,6 +1,7 @@
 #include "FolderDialogDriver.h"
 
 #include "RealInput.h"
+#include "WideText.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -17,20 +18,12 @@ namespace {
 BOOL CALLBACK FindTreeDialog(HWND window, LPARAM data) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::string(className) == "#32770" &&
-      FindWindowExA(window, nullptr, "SysTreeView32", nullptr)) {
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && ClassName(window) == "#32770" &&
+      FindWindowExW(window, nullptr, L"SysTreeView32", nullptr)) {
     *reinterpret_cast<HWND*>(data) = window;
     return FALSE;
   }
   return TRUE;
-}
-
-std::string Narrow(const std::wstring& text) {
-  char narrow[MAX_PATH * 3] = {};
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
-  return narrow;
 }
 
 // The display names of the folders from the desktop down to folder, as the
@@ -38,13 +31,12 @@ std::string Narrow(const std::wstring& text) {
 std::vector<std::wstring> NamesOnTheWay(const std::string& folder) {
   std::vector<std::wstring> names;
   if (folder.empty()) return names;
-  wchar_t path[MAX_PATH] = {};
-  if (!MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, path, MAX_PATH)) return names;
+  std::wstring path = Wide(folder);
   IShellFolder* desktop = nullptr;
   if (FAILED(SHGetDesktopFolder(&desktop))) return names;
   LPITEMIDLIST items = nullptr;
   ULONG eaten = 0;
-  const HRESULT parsed = desktop->ParseDisplayName(nullptr, nullptr, path, &eaten, &items, nullptr);
+  const HRESULT parsed = desktop->ParseDisplayName(nullptr, nullptr, &path[0], &eaten, &items, nullptr);
   desktop->Release();
   if (FAILED(parsed) || !items) return names;
   do {
@@ -73,7 +65,7 @@ std::wstring Text(HWND tree, HTREEITEM item) {
   return text;
 }
 
-std::string Quoted(HWND tree, HTREEITEM item) { return item ? "\"" + Narrow(Text(tree, item)) + "\"" : "no item"; }
+std::string Quoted(HWND tree, HTREEITEM item) { return item ? "\"" + Utf8(Text(tree, item)) + "\"" : "no item"; }
 
 bool Expanded(HWND tree, HTREEITEM item) {
   return (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
@@ -164,7 +156,7 @@ std::string AfterTheClick(HWND dialog, HWND button) {
   GUITHREADINFO gui{};
   gui.cbSize = sizeof gui;
   GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &gui);
-  const LRESULT state = SendMessageA(button, BM_GETSTATE, 0, 0);
+  const LRESULT state = SendMessageW(button, BM_GETSTATE, 0, 0);
   return " (the pointer at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + "; under the button " +
          Describe(button) + ": " + Describe(WindowFromPoint(RealInput::CentreOf(button))) + "; the button's state " +
          std::to_string(state) + "; the mouse held by " + Describe(gui.hwndCapture) + "; the focus on " +
@@ -180,7 +172,7 @@ public:
   explicit TMouseLog(HWND dialog) : thread_(GetWindowThreadProcessId(dialog, nullptr)) {
     std::lock_guard<std::mutex> lock(Mutex());
     Logs().push_back(this);
-    hook_ = SetWindowsHookExA(WH_GETMESSAGE, Take, nullptr, thread_);
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, Take, nullptr, thread_);
   }
   ~TMouseLog() {
     if (hook_) UnhookWindowsHookEx(hook_);
@@ -222,9 +214,9 @@ private:
     case WM_NCLBUTTONUP: return "nc-up";
     case WM_NCLBUTTONDBLCLK: return "nc-double";
     default: {
-      char hex[16];
-      wsprintfA(hex, "0x%x", message);
-      return hex;
+      wchar_t hex[16];
+      wsprintfW(hex, L"0x%x", message);
+      return Utf8(hex);
     }
     }
   }
@@ -234,10 +226,8 @@ private:
     const bool mouse = (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
                        (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCMBUTTONDBLCLK);
     if (code == HC_ACTION && removed == PM_REMOVE && mouse) {
-      char className[32] = {};
-      GetClassNameA(message.hwnd, className, sizeof className);
       const std::string one = Name(message.message) + "@" + std::to_string(message.pt.x) + "," +
-                              std::to_string(message.pt.y) + "->" + className;
+                              std::to_string(message.pt.y) + "->" + ClassName(message.hwnd);
       std::lock_guard<std::mutex> lock(Mutex());
       for (TMouseLog* log : Logs()) {
         if (log->thread_ != GetCurrentThreadId()) continue;
@@ -273,7 +263,7 @@ TFolderDialogDriver::~TFolderDialogDriver() {
   while (!finished_) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
     MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
   thread_.join();
   const std::string why = Failure();
@@ -312,8 +302,8 @@ std::string TFolderDialogDriver::Walk(HWND tree) {
     while (child && Text(tree, child) != name) child = Next(tree, child, TVGN_NEXT);
     if (!child) {
       std::string way;
-      for (const std::wstring& n : names_) way += " \"" + Narrow(n) + "\"";
-      return "the tree shows no \"" + Narrow(name) + "\" in " + Quoted(tree, item) + " (the way:" + way + ")";
+      for (const std::wstring& n : names_) way += " \"" + Utf8(n) + "\"";
+      return "the tree shows no \"" + Utf8(name) + "\" in " + Quoted(tree, item) + " (the way:" + way + ")";
     }
     item = child;
   }
@@ -323,7 +313,7 @@ void TFolderDialogDriver::Drive() {
   HWND dialog = nullptr;
   while (!stop_ && !(dialog = FindFolderDialog())) Sleep(20);
   if (dialog) {
-    const HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+    const HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
     std::string why = confirm_ ? Walk(tree) : "";
     const char* button = confirm_ ? "OK" : "Cancel";
     answered_ = true;
@@ -339,7 +329,7 @@ void TFolderDialogDriver::Drive() {
       Fail(why);
       // Closed all the same, so that the program's call returns; the case
       // fails.
-      if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }
   }
   finished_ = true;

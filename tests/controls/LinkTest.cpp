@@ -269,7 +269,8 @@ TEST_F(LinkTest, TheAddressDecidesTheStyleUntilTheStyleIsSetAfterIt) {
 }
 
 TEST_F(LinkTest, AClickOpensTheAddressThroughTheShell) {
-  TTempFolder folder;
+  // The handler in a folder whose name no single code page holds.
+  TTempFolder folder("Иван 游戏");
   THandlers handlers(folder);
   const std::string site = std::string(kScheme) + ":page";
   struct TCase {
@@ -281,6 +282,7 @@ TEST_F(LinkTest, AClickOpensTheAddressThroughTheShell) {
       {"team@orvanta.example", false, "mailto:team@orvanta.example"},
       {"mailto:team@orvanta.example", false, "mailto:mailto:team@orvanta.example"},
       {site + "@x", true, site + "@x"}, // the style set afterwards wins
+      {site + "/страница/页", false, site + "/страница/页"}, // handed over as it is, letters beyond ASCII too
   };
   int clicks = 0;
   link->OnLink = [&](TObject*) { ++clicks; };

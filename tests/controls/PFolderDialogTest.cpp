@@ -8,6 +8,7 @@
 #include "FolderDialogHome.h"
 #include "PFolderDialog.h"
 #include "TempFolder.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,8 @@ using TLog = std::vector<std::string>;
 
 // A click on a button of the dialog, handled once the dialog's loop runs.
 void Press(HWND dialog, int button) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
-
-std::string WindowText(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
 }
 
 // The file-system path of a special folder, found here with the SDK's own
@@ -38,16 +33,16 @@ std::string WindowText(HWND window) {
 std::string SpecialFolderPath(int csidl) {
   LPITEMIDLIST items = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || !items) return std::string();
-  char path[MAX_PATH + 1] = {};
-  const bool found = SHGetPathFromIDListA(items, path);
+  wchar_t path[MAX_PATH + 1] = {};
+  const bool found = SHGetPathFromIDListW(items, path);
   CoTaskMemFree(items);
-  return found ? path : "";
+  return found ? Utf8(path) : "";
 }
 
 std::string SystemFolder(bool windows) {
-  char path[MAX_PATH] = {};
-  const UINT length = windows ? GetWindowsDirectoryA(path, MAX_PATH) : GetSystemDirectoryA(path, MAX_PATH);
-  return std::string(path, length);
+  wchar_t path[MAX_PATH] = {};
+  const UINT length = windows ? GetWindowsDirectoryW(path, MAX_PATH) : GetSystemDirectoryW(path, MAX_PATH);
+  return Utf8(path, length);
 }
 
 RECT Rect(HWND window) {
@@ -73,6 +68,7 @@ protected:
   void SetUp() override {
     Application().SetTitle("Orvanta");
     TTempFolder::MakeFolder(sub);
+    TTempFolder::MakeFolder(lettered);
   }
 
   // The main window's options: the classic dialog, which selects a given
@@ -83,6 +79,8 @@ protected:
 
   TTempFolder folder;
   const std::string sub = folder / "sub";
+  // A folder whose name no single code page holds.
+  const std::string lettered = folder / "Игры 游戏";
   // Folders to choose: on a path where no other program adds or removes
   // folders while the dialog lists them (as tests running beside these do
   // in the temporary folder).
@@ -203,9 +201,9 @@ TEST(PFolderDialogCallback, ValidateFailedAnswersOneOnlyWhenTheHandlerKeepsTheDi
     int calls;
   };
   const TCase cases[] = {
-      {BFFM_VALIDATEFAILEDA, THandler::None, 0, 0},      {BFFM_VALIDATEFAILEDA, THandler::LeavesTrue, 0, 1},
-      {BFFM_VALIDATEFAILEDA, THandler::SetsFalse, 1, 1}, {BFFM_VALIDATEFAILEDA, THandler::Throws, 0, 1},
-      {BFFM_VALIDATEFAILEDW, THandler::SetsFalse, 0, 0}, // the UTF-16 form is not ours
+      {BFFM_VALIDATEFAILEDW, THandler::None, 0, 0},      {BFFM_VALIDATEFAILEDW, THandler::LeavesTrue, 0, 1},
+      {BFFM_VALIDATEFAILEDW, THandler::SetsFalse, 1, 1}, {BFFM_VALIDATEFAILEDW, THandler::Throws, 0, 1},
+      {BFFM_VALIDATEFAILEDA, THandler::SetsFalse, 0, 0}, // the ANSI form is not ours
   };
   TBoxWatcher boxes;
   for (const TCase& c : cases) {
@@ -215,17 +213,19 @@ TEST(PFolderDialogCallback, ValidateFailedAnswersOneOnlyWhenTheHandlerKeepsTheDi
       dialog.OnValidateFailed = [&](TObject* sender, const std::string& name, bool& canClose) {
         ++calls;
         EXPECT_EQ(sender, &dialog);
-        EXPECT_EQ(name, "Игры\\нет такой");
+        EXPECT_EQ(name, "Игры\\нет такой 游戏");
         EXPECT_TRUE(canClose) << "CanClose starts true";
         if (c.handler == THandler::SetsFalse) canClose = false;
         if (c.handler == THandler::Throws) throw std::runtime_error("Неверное имя");
       };
-    const char typed[] = "Игры\\нет такой";
-    EXPECT_EQ(dialog.BrowseCallback(nullptr, c.notification, reinterpret_cast<LPARAM>(typed)), c.answer)
-        << int(c.handler);
+    // What the shell hands over in each form: UTF-16, or the ANSI code page's bytes.
+    const wchar_t typedWide[] = L"Игры\\нет такой 游戏";
+    const char typedAnsi[] = "Igry\\net takoj";
+    const LPARAM typed = c.notification == BFFM_VALIDATEFAILEDW ? reinterpret_cast<LPARAM>(typedWide)
+                                                                : reinterpret_cast<LPARAM>(typedAnsi);
+    EXPECT_EQ(dialog.BrowseCallback(nullptr, c.notification, typed), c.answer) << int(c.handler);
     // Through the shell's entry point as well.
-    EXPECT_EQ(TPFolderDialog::BrowseCallbackProc(nullptr, c.notification, reinterpret_cast<LPARAM>(typed),
-                                                 reinterpret_cast<LPARAM>(&dialog)),
+    EXPECT_EQ(TPFolderDialog::BrowseCallbackProc(nullptr, c.notification, typed, reinterpret_cast<LPARAM>(&dialog)),
               c.answer);
     EXPECT_EQ(calls, 2 * c.calls);
   }
@@ -285,9 +285,9 @@ TEST(PFolderDialogClosed, DialogOnlyOperationsDoNothing) {
     case WM_SETTEXT:
     case WM_WINDOWPOSCHANGING:
     case BFFM_ENABLEOK:
-    case BFFM_SETSELECTIONA:
+    case BFFM_SETSELECTIONW:
     case BFFM_SETEXPANDED:
-    case BFFM_SETSTATUSTEXTA:
+    case BFFM_SETSTATUSTEXTW:
       reached.push_back(m.Msg);
       break;
     default:
@@ -425,18 +425,11 @@ TEST_F(PFolderDialogTest, InitialisationAppliesTheSettingsInOrderAndSendsWhatEac
     dialog.OnMessage = [&](TMessage& m) {
       if (initialized) return;
       switch (m.Msg) {
-      case BFFM_SETSTATUSTEXTA:
-      case BFFM_SETSELECTIONA:
-        seen.sent.push_back({m.Msg, m.WParam, reinterpret_cast<const char*>(m.LParam)});
+      case BFFM_SETSTATUSTEXTW:
+      case BFFM_SETSELECTIONW:
+      case BFFM_SETEXPANDED: // UTF-16 all three
+        seen.sent.push_back({m.Msg, m.WParam, Utf8(reinterpret_cast<const wchar_t*>(m.LParam))});
         break;
-      case BFFM_SETEXPANDED: {
-        // UTF-16, the only form of this message.
-        const auto* wide = reinterpret_cast<const wchar_t*>(m.LParam);
-        char ansi[MAX_PATH * 2] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, sizeof ansi, nullptr, nullptr);
-        seen.sent.push_back({m.Msg, m.WParam, ansi});
-        break;
-      }
       case BFFM_ENABLEOK:
         seen.sent.push_back({m.Msg, m.WParam, std::to_string(m.LParam)});
         break;
@@ -475,7 +468,7 @@ TEST_F(PFolderDialogTest, InitialisationAppliesTheSettingsInOrderAndSendsWhatEac
   EXPECT_TRUE(shell.okEnabled);
   EXPECT_EQ(shell.sent,
             (std::vector<TSent>{
-                {BFFM_SETSELECTIONA, 1, sub}, {BFFM_ENABLEOK, 0, "1"}, {BFFM_SETEXPANDED, 1, folder.Path()}}))
+                {BFFM_SETSELECTIONW, 1, sub}, {BFFM_ENABLEOK, 0, "1"}, {BFFM_SETEXPANDED, 1, folder.Path()}}))
       << "the standard texts stay the shell's";
 
   const TSeen own = run(false, true, false);
@@ -483,9 +476,9 @@ TEST_F(PFolderDialogTest, InitialisationAppliesTheSettingsInOrderAndSendsWhatEac
   EXPECT_EQ(own.ok, "Выбрать");
   EXPECT_EQ(own.cancel, "Не надо");
   EXPECT_FALSE(own.okEnabled);
-  EXPECT_EQ(own.sent, (std::vector<TSent>{{BFFM_SETSELECTIONA, 1, sub},
+  EXPECT_EQ(own.sent, (std::vector<TSent>{{BFFM_SETSELECTIONW, 1, sub},
                                           {BFFM_ENABLEOK, 0, "0"},
-                                          {BFFM_SETSTATUSTEXTA, 0, "Состояние"},
+                                          {BFFM_SETSTATUSTEXTW, 0, "Состояние"},
                                           {WM_SETTEXT, 0, "caption"},
                                           {BFFM_SETEXPANDED, 1, folder.Path()}}));
 
@@ -494,9 +487,9 @@ TEST_F(PFolderDialogTest, InitialisationAppliesTheSettingsInOrderAndSendsWhatEac
   EXPECT_EQ(blank.caption, "");
   EXPECT_EQ(blank.ok, "");
   EXPECT_EQ(blank.cancel, "");
-  EXPECT_EQ(blank.sent, (std::vector<TSent>{{BFFM_SETSELECTIONA, 1, sub},
+  EXPECT_EQ(blank.sent, (std::vector<TSent>{{BFFM_SETSELECTIONW, 1, sub},
                                             {BFFM_ENABLEOK, 0, "1"},
-                                            {BFFM_SETSTATUSTEXTA, 0, ""},
+                                            {BFFM_SETSTATUSTEXTW, 0, ""},
                                             {WM_SETTEXT, 0, "caption"},
                                             {BFFM_SETEXPANDED, 1, folder.Path()}}));
 }
@@ -506,7 +499,7 @@ TEST_F(PFolderDialogTest, EmptySelectedAndExpandedFoldersSendNothing) {
   Classic(dialog);
   std::vector<UINT> sent;
   dialog.OnMessage = [&](TMessage& m) {
-    if (m.Msg == BFFM_SETSELECTIONA || m.Msg == BFFM_SETEXPANDED) sent.push_back(m.Msg);
+    if (m.Msg == BFFM_SETSELECTIONW || m.Msg == BFFM_SETEXPANDED) sent.push_back(m.Msg);
   };
   dialog.OnInitialized = [&](TObject*) {
     dialog.SetDialogSelection("");
@@ -526,7 +519,7 @@ TEST_F(PFolderDialogTest, TheBrowseFlagsReachTheShell) {
     if (!fresh) Classic(dialog);
     LONG style = 0;
     dialog.OnInitialized = [&](TObject*) {
-      style = GetWindowLongA(dialog.DialogHandle(), GWL_STYLE);
+      style = GetWindowLongW(dialog.DialogHandle(), GWL_STYLE);
       Press(dialog.DialogHandle(), IDCANCEL);
     };
     EXPECT_FALSE(dialog.Execute());
@@ -649,14 +642,14 @@ TEST_F(PFolderDialogTest, ShowWindowCentresOnlyWithWParamOneAndOnlyOnce) {
       corners.push_back({r.left, r.top});
     };
     moveHome();
-    SendMessageA(h, WM_SHOWWINDOW, 0, 0); // being hidden: no centring, still pending
+    SendMessageW(h, WM_SHOWWINDOW, 0, 0); // being hidden: no centring, still pending
     corner();
-    SendMessageA(h, WM_SHOWWINDOW, 2, 0); // not exactly 1
+    SendMessageW(h, WM_SHOWWINDOW, 2, 0); // not exactly 1
     corner();
-    SendMessageA(h, WM_SHOWWINDOW, 1, 0);
+    SendMessageW(h, WM_SHOWWINDOW, 1, 0);
     corner();
     moveHome();
-    SendMessageA(h, WM_SHOWWINDOW, 1, 0); // done once already
+    SendMessageW(h, WM_SHOWWINDOW, 1, 0); // done once already
     corner();
     initialized = true;
   };
@@ -709,10 +702,10 @@ TEST_F(PFolderDialogTest, OnMessageCanChangeTheMessageButNotAnswerIt) {
     resizesRenamed = resizes;
     renameSize = false;
     dialog.MoveDialog(r.left, r.top, r.right - r.left + 40, r.bottom - r.top + 40);
-    SendMessageA(h, kDisableOk, 0, 1);
+    SendMessageW(h, kDisableOk, 0, 1);
     okEnabled = IsWindowEnabled(GetDlgItem(h, IDOK)) != FALSE;
-    length = SendMessageA(h, WM_GETTEXTLENGTH, 0, 0);
-    EXPECT_EQ(static_cast<size_t>(length), WindowText(h).size());
+    length = SendMessageW(h, WM_GETTEXTLENGTH, 0, 0);
+    EXPECT_EQ(static_cast<size_t>(length), Wide(WindowText(h)).size());
     Press(h, IDCANCEL);
   };
   EXPECT_FALSE(dialog.Execute());
@@ -874,7 +867,7 @@ TEST_F(PFolderDialogTest, APersonCanChooseAFolderInTheDialog) {
   struct TCase {
     std::string start, chosen;
   };
-  const TCase cases[] = {{"", system32}, {system32, windows}, {windows, sub}};
+  const TCase cases[] = {{"", system32}, {system32, windows}, {windows, sub}, {sub, lettered}};
   TPFolderDialog dialog(nullptr);
   Classic(dialog);
   for (const TCase& c : cases) {
@@ -891,7 +884,7 @@ TEST_F(PFolderDialogTest, APersonCanChooseAFolderInTheDialog) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_TRUE(person.Answered());
   }
-  EXPECT_EQ(dialog.ChosenFolder(), sub);
+  EXPECT_EQ(dialog.ChosenFolder(), lettered);
 }
 
 } // namespace
