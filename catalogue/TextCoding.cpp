@@ -5,7 +5,9 @@
 
 namespace {
 
-bool StartsWith(const std::string& bytes, const char* mark) { return bytes.compare(0, std::char_traits<char>::length(mark), mark) == 0; }
+bool StartsWith(const std::string& bytes, const char* mark) {
+  return bytes.compare(0, std::char_traits<char>::length(mark), mark) == 0;
+}
 
 std::string Utf16Bytes(const std::string& utf8, bool bigEndian) {
   const std::u16string units = Utf8ToUtf16(utf8);

@@ -43,8 +43,10 @@ const TEncodingCase kCases[] = {
     {"ANSI file in place, Latin-1 letter", "[S]\r\nk=a\r\n", "é", Utf16File(u"[S]\r\nk=\u00E9\r\n"),
      "[S]\r\nk=\xE9\r\n"},
     {"ANSI file whose other lines hold the code page's letters", "[\xC0]\r\n[S]\r\nk=a\r\n", "游戏",
-     Utf16File(u"[\u0410]\r\n[S]\r\nk=\u6E38\u620F\r\n"), Utf16File(u"[\u00C0]\r\n[S]\r\nk=\u6E38\u620F\r\n")},
-    {"UTF-8 file without a mark stays UTF-8", "[S]\r\nk=Мод\r\n", "游戏", "[S]\r\nk=游戏\r\n", "[S]\r\nk=游戏\r\n"},
+     Utf16File(u"[\u0410]\r\n[S]\r\nk=\u6E38\u620F\r\n"),
+     Utf16File(u"[\u00C0]\r\n[S]\r\nk=\u6E38\u620F\r\n")},
+    {"UTF-8 file without a mark stays UTF-8", "[S]\r\nk=Мод\r\n", "游戏", "[S]\r\nk=游戏\r\n",
+     "[S]\r\nk=游戏\r\n"},
     {"UTF-8 file with its mark stays so", "\xEF\xBB\xBF[S]\r\nk=a\r\n", "Мод", "\xEF\xBB\xBF[S]\r\nk=Мод\r\n",
      "\xEF\xBB\xBF[S]\r\nk=Мод\r\n"},
     {"UTF-16 file stays UTF-16", Utf16File(u"[S]\r\nk=a\r\n"), "Мод",
@@ -78,7 +80,8 @@ TEST(FileEncoding, AFileThatTurnedToUtf16StaysSo) {
   EXPECT_EQ(TTempFolder::ReadFile(path), "[Mod]\r\nmodpath=mod\r\nmodversion=1\r\nmodicon=C:\\hl.exe\r\n");
   SaveModToFile(path, {"游戏", "1", "youxi", "C:\\hl.exe"});
   RemoveModFromFile(path, "游戏");
-  EXPECT_EQ(TTempFolder::ReadFile(path), Utf16File(u"[Mod]\r\nmodpath=mod\r\nmodversion=1\r\nmodicon=C:\\hl.exe\r\n"));
+  EXPECT_EQ(TTempFolder::ReadFile(path),
+            Utf16File(u"[Mod]\r\nmodpath=mod\r\nmodversion=1\r\nmodicon=C:\\hl.exe\r\n"));
   EXPECT_EQ(LoadModList(path), (std::vector<std::string>{"Half-Life", "Mod"}));
 }
 

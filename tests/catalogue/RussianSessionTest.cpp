@@ -49,7 +49,8 @@ void WriteDescriptor(const std::string& folder, const std::string& text) {
 std::pair<std::string, std::string> RunSession(const TTempFolder& folder) {
   const TCurrentFolder here(folder.Path());
   const std::string game = "Игры\\Half-Life\\hl.exe";
-  for (const char* name : {"Игры", "Игры\\Half-Life", "Игры\\Half-Life\\valve"}) TTempFolder::MakeFolder(name);
+  for (const char* name : {"Игры", "Игры\\Half-Life", "Игры\\Half-Life\\valve"})
+    TTempFolder::MakeFolder(name);
   TTempFolder::WriteFile("Игры\\Half-Life\\hl.exe", "MZ");
   TTempFolder::WriteFile("Игры\\Half-Life\\valve\\liblist.gam", "game \"Half-Life\"\r\n");
   WriteDescriptor("Игры\\Half-Life\\cstrike", "game \"Counter-Strike\"\r\nversion \"1.6\"\r\n");
@@ -81,30 +82,29 @@ std::pair<std::string, std::string> RunSession(const TTempFolder& folder) {
 }
 
 // As version 2.0.0.1 wrote them.
-const char kConfig1251[] =
-    "[Settings]\r\n"
-    "HLPath=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n"
-    "Hide=1\r\n"
-    "Autorun=1\r\n"
-    "page=2\r\n";
-const char kMods1251[] =
-    "[Counter-Strike]\r\n"
-    "modpath=cstrike\r\n"
-    "modversion=1.6\r\n"
-    "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n"
-    "[\xCC\xEE\xE9 \xEC\xEE\xE4]\r\n"
-    "modpath=\xEC\xEE\xE9_\xEC\xEE\xE4\r\n"
-    "modversion=1.1\r\n"
-    "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\\xEC\xEE\xE9_\xEC\xEE\xE4\\game.ico\r\n"
-    "[\xC5\xF9\xB8 \xEE\xE4\xE8\xED]\r\n"
-    "modpath=\xE5\xF9\xB8\r\n"
-    "modversion=2.1\r\n"
-    "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n";
+const char kConfig1251[] = "[Settings]\r\n"
+                           "HLPath=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n"
+                           "Hide=1\r\n"
+                           "Autorun=1\r\n"
+                           "page=2\r\n";
+const char kMods1251[] = "[Counter-Strike]\r\n"
+                         "modpath=cstrike\r\n"
+                         "modversion=1.6\r\n"
+                         "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n"
+                         "[\xCC\xEE\xE9 \xEC\xEE\xE4]\r\n"
+                         "modpath=\xEC\xEE\xE9_\xEC\xEE\xE4\r\n"
+                         "modversion=1.1\r\n"
+                         "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\\xEC\xEE\xE9_\xEC\xEE\xE4\\game.ico\r\n"
+                         "[\xC5\xF9\xB8 \xEE\xE4\xE8\xED]\r\n"
+                         "modpath=\xE5\xF9\xB8\r\n"
+                         "modversion=2.1\r\n"
+                         "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n";
 
 std::string Utf16File(const std::string& bytes1251) {
   std::wstring wide(bytes1251.size(), L'\0');
-  wide.resize(static_cast<size_t>(MultiByteToWideChar(1251, 0, bytes1251.data(), static_cast<int>(bytes1251.size()),
-                                                      &wide[0], static_cast<int>(wide.size()))));
+  wide.resize(
+      static_cast<size_t>(MultiByteToWideChar(1251, 0, bytes1251.data(), static_cast<int>(bytes1251.size()),
+                                              &wide[0], static_cast<int>(wide.size()))));
   std::string bytes = "\xFF\xFE";
   for (const wchar_t unit : wide) {
     bytes.push_back(static_cast<char>(unit & 0xFF));
@@ -116,7 +116,8 @@ std::string Utf16File(const std::string& bytes1251) {
 TEST(RussianSession, WritesTheFilesByteForByteAsBefore) {
   TTempFolder folder;
   const auto [config, mods] = RunSession(folder);
-  const std::string config1251(kConfig1251, sizeof kConfig1251 - 1), mods1251(kMods1251, sizeof kMods1251 - 1);
+  const std::string config1251(kConfig1251, sizeof kConfig1251 - 1),
+      mods1251(kMods1251, sizeof kMods1251 - 1);
   if (AnsiCodePage() == 1251) {
     EXPECT_EQ(config, config1251);
     EXPECT_EQ(mods, mods1251);

@@ -13,6 +13,7 @@
 #include "UserInput.h"
 #include "WideText.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,6 +45,32 @@ void DeleteRunValue(const std::string& name) {
     RegDeleteValueW(key, Wide(name).c_str());
     RegCloseKey(key);
   }
+}
+
+// A tab's caption as the tab control holds it.
+std::string TabText(HWND tabs, int index) {
+  wchar_t text[128] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  if (!SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item))) return "";
+  return Utf8(item.pszText); // the control may answer with its own buffer
+}
+
+// A value of a settings file as Windows' own reader gives it: it takes the
+// file in the ANSI code page, or as UTF-16 after its mark.
+std::string ProfileValue(const std::string& file, const char* section, const char* key) {
+  wchar_t value[1024] = {};
+  const DWORD length = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", value, 1024,
+                                                Wide(file).c_str());
+  return Utf8(value, length);
+}
+
+void SetRunValue(const std::string& name, const std::string& value) {
+  const std::wstring wide = Wide(value);
+  RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, Wide(name).c_str(), REG_SZ, wide.c_str(),
+                  static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 HWND FocusOf(HWND window) {
@@ -379,6 +406,83 @@ TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
   EXPECT_TRUE(WaitUntil([&] { return !RunValue("Orvanta"); }));
   EXPECT_EQ(Settings(),
             "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
+}
+
+// Every tab and button shows its Russian caption, as the windows themselves
+// hold it (not through the program's own reading), and a box that a click
+// brings shows its Russian texts: on a Russian Windows and on an English one
+// alike, whose code page has no Cyrillic letters.
+TEST_F(Form1Test, TabsButtonsAndABoxShowTheirRussianTexts) {
+  Start();
+  const HWND tabs = form->PageControl1->TabsHandle();
+  ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 4);
+  const char* const tabTexts[] = {"Запуск", "Добавить мод", "Настройки", "Информация"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(TabText(tabs, i), tabTexts[i]) << "tab " << i;
+  const std::pair<TControl*, const char*> captions[] = {
+      {form->Button7, "Удалить из списка"},      {form->Button8, "Очистить список"},
+      {form->Button9, "Запустить"},              {form->Button4, "Сканировать папку игры"},
+      {form->Button5, "Обзор..."},               {form->Button6, "Добавить"},
+      {form->Button1, "Обзор..."},               {form->CheckBox2, "Запускаться свернутым"},
+      {form->CheckBox3, "Стартовать вместе с Windows"}, {form->Button2, "Сохранить"},
+      {form->Button3, "Отмена"},                 {form->GroupBox2, "Ручное добавление"},
+  };
+  for (const auto& [control, text] : captions) EXPECT_EQ(WindowText(control->Handle()), text);
+  EXPECT_EQ(WindowText(form->LabeledEdit1->Handle()), "<не задано>");
+
+  form->LabeledEdit1->SetText(folder / "Nowhere\hl.exe");
+  TBoxWatcher boxes;
+  ASSERT_EQ(Click(form->Button4), "") << "the click on \"Сканировать папку игры\"";
+  ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 2; }));
+  const TBoxSeen summary = boxes.Seen()[1];
+  EXPECT_EQ(summary.Text, "Добавлено 0 модификаций");
+  EXPECT_EQ(summary.Caption, "Информация");
+}
+
+// The program in a folder with Russian (and Chinese) letters in its path: a
+// game path typed with the keyboard and saved with a click lands in that
+// folder's config.ini, which Windows' own reader and the next start read
+// back as typed; no box comes. On an English Windows too, whose code page
+// holds none of these letters.
+TEST_F(Form1Test, SaveInAFolderOfRussianLettersIsReadBackAsTyped) {
+  struct TCase {
+    std::string programFolder, gamePath;
+  };
+  const TCase cases[] = {
+      {"Иван\\Рабочий стол\\Orvanta", "C:\\Игры\\Half-Life\\hl.exe"},
+      {"Иван\\游戏\\Orvanta", "D:\\游戏\\Half-Life\\hl.exe"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.programFolder);
+    const std::string home = folder / (c.programFolder + "\\");
+    TTempFolder::MakeFolder(home);
+    Application().SetExeName(home + "Orvanta.exe");
+    Start();
+    // Typed over the whole field, as a person replaces a text.
+    ASSERT_EQ(ClickInto(form->LabeledEdit1->Handle()), "");
+    Press(VK_END);
+    Press(VK_HOME, {VK_SHIFT});
+    RealInput::Type(c.gamePath);
+    ASSERT_TRUE(WaitUntil([&] { return form->LabeledEdit1->Text() == c.gamePath; })) << form->LabeledEdit1->Text();
+    EXPECT_EQ(WindowText(form->LabeledEdit1->Handle()), c.gamePath);
+
+    // The autostart value that the save takes away when the box is off: the
+    // sign that the click's handler ran to its end.
+    SetRunValue("Orvanta", "witness");
+    TBoxWatcher boxes;
+    ASSERT_EQ(Click(form->Button2), "") << "the click on \"Сохранить\"";
+    EXPECT_TRUE(WaitUntil([&] { return !RunValue("Orvanta"); })) << "the save did not run to its end";
+    EXPECT_TRUE(boxes.Seen().empty()) << boxes.Seen().front().Text;
+    ASSERT_TRUE(TTempFolder::Exists(home + "config.ini"));
+    EXPECT_EQ(ProfileValue(home + "config.ini", "Settings", "HLPath"), c.gamePath);
+    EXPECT_EQ(ProfileValue(home + "config.ini", "Settings", "page"), "0");
+
+    Stop();
+    Start();
+    EXPECT_EQ(form->LabeledEdit1->Text(), c.gamePath) << "the next start";
+    EXPECT_EQ(WindowText(form->LabeledEdit1->Handle()), c.gamePath);
+    EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
+    Stop();
+  }
 }
 
 // "Отмена" clicked, or Esc pressed in a field of the settings page: the
