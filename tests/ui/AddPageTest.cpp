@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -461,6 +463,77 @@ TEST_F(AddPageTest, AnUnwritableListFileGivesTheErrorReportAndListsNothing) {
   EXPECT_EQ(seen[0].Icon, TBoxIcon::Error);
   EXPECT_EQ(Listed(), TEntries{"Half-Life"});
   EXPECT_EQ(List(), "");
+}
+
+// How the fake game was started: launch.txt beside it (UTF-8, a line each:
+// the command line, the working folder, the show command, the arguments).
+struct TLaunchSeen {
+  std::string commandLine, workingFolder;
+  TEntries args;
+};
+
+std::optional<TLaunchSeen> WaitForLaunch(const std::string& gameFolder) {
+  const std::string report = gameFolder + "launch.txt";
+  for (int i = 0; i < 1000 && !TTempFolder::Exists(report); ++i) Sleep(20);
+  if (!TTempFolder::Exists(report)) return std::nullopt;
+  std::istringstream lines(TTempFolder::ReadFile(report));
+  TLaunchSeen seen;
+  std::string show, arg;
+  std::getline(lines, seen.commandLine);
+  std::getline(lines, seen.workingFolder);
+  std::getline(lines, show);
+  while (std::getline(lines, arg)) seen.args.push_back(arg);
+  return seen;
+}
+
+// A game folder whose name the ANSI code page lacks (Russian on an English
+// Windows, Chinese on a Russian one too), with a modification of such a
+// name: picked in the folder dialog, added, chosen on the launch page and
+// started, the fake game gets exactly the path, parameters and working
+// folder the pages show.
+TEST_F(AddPageTest, AModInAGameFolderOutsideTheCodePageIsAddedAndLaunched) {
+  struct TCase {
+    std::string games, modFolder, modName;
+  };
+  const TCase cases[] = {
+      {"Игры", "мод", "Контра"},
+      {"游戏", "模组", "反恐精英"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.games);
+    const std::string gameFolder = folder / (c.games + "\\Half-Life\\");
+    const std::string modPath = gameFolder + c.modFolder;
+    Mod(modPath, "game \"" + c.modName + "\"\r\nversion \"1.6\"\r\n");
+    ASSERT_TRUE(CopyFileTo(BesideTests("fake_game.exe"), gameFolder + "hl.exe"));
+    Start(gameFolder + "hl.exe");
+
+    EXPECT_TRUE(Pick(modPath).empty()) << "a message box came";
+    EXPECT_EQ(WindowText(form->LabeledEdit2->Handle()), modPath + "\\");
+    EXPECT_EQ(WindowText(form->Label3->Handle()), c.modName);
+    Add();
+    EXPECT_EQ(Listed(), (TEntries{"Half-Life", c.modName}));
+    EXPECT_EQ(LoadModList(folder / "mods.cfg"), Listed());
+    SelectEntry(1);
+    const std::string params = WindowText(form->LabeledEdit3->Handle());
+    EXPECT_EQ(params, " -game " + c.modFolder);
+    Open(0);
+    Click(form->Button9); // "Запустить"
+
+    const std::optional<TLaunchSeen> seen = WaitForLaunch(gameFolder);
+    ASSERT_TRUE(seen) << "the game did not start";
+    EXPECT_EQ(seen->args, (TEntries{"-game", c.modFolder}));
+    // The program's path, its blank, and the parameters as the page shows
+    // them, their own leading blank included.
+    const std::string gamePath = WindowText(form->LabeledEdit1->Handle());
+    EXPECT_EQ(gamePath, gameFolder + "hl.exe");
+    EXPECT_EQ(seen->commandLine, "\"" + gamePath + "\" " + params);
+    EXPECT_EQ(seen->workingFolder + "\\", gameFolder);
+
+    Application().DestroyForms();
+    form = nullptr;
+    // The list starts afresh for the next game folder.
+    DeleteFileAt(folder / "mods.cfg");
+  }
 }
 
 // While the summary is up, the entries the scan stored are on the launch

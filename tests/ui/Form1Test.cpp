@@ -429,7 +429,7 @@ TEST_F(Form1Test, TabsButtonsAndABoxShowTheirRussianTexts) {
   for (const auto& [control, text] : captions) EXPECT_EQ(WindowText(control->Handle()), text);
   EXPECT_EQ(WindowText(form->LabeledEdit1->Handle()), "<не задано>");
 
-  form->LabeledEdit1->SetText(folder / "Nowhere\hl.exe");
+  form->LabeledEdit1->SetText(folder / "Nowhere\\hl.exe");
   TBoxWatcher boxes;
   ASSERT_EQ(Click(form->Button4), "") << "the click on \"Сканировать папку игры\"";
   ASSERT_TRUE(WaitUntil([&] { return boxes.Seen().size() >= 2; }));

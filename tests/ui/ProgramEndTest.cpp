@@ -250,13 +250,16 @@ TEST_F(ProgramEndTest, ASecondStartFromTheFolderBringsTheRunningCopyBackFromTheT
 TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
   form = StartProgram();
   Application().ProcessMessages();
-  TTempFolder other;
-  ASSERT_TRUE(CopyFileTo(BesideTests("orvanta_program.exe"), other / "Orvanta.exe"));
-  const HANDLE copy = StartCopy(other / "Orvanta.exe");
+  // A folder of Russian letters, as a desktop's is on a Russian Windows.
+  TTempFolder user("Иван");
+  const std::string other = user / "Рабочий стол\\Orvanta\\";
+  TTempFolder::MakeFolder(other);
+  ASSERT_TRUE(CopyFileTo(BesideTests("orvanta_program.exe"), other + "Orvanta.exe"));
+  const HANDLE copy = StartCopy(other + "Orvanta.exe");
   ASSERT_NE(copy, nullptr);
   HWND window = nullptr;
   EXPECT_TRUE(RealInput::PumpUntil([&] {
-    window = FindRunningCopy(other.Path());
+    window = FindRunningCopy(other);
     return window != nullptr || WaitForSingleObject(copy, 0) == WAIT_OBJECT_0;
   }));
   EXPECT_NE(window, nullptr) << "the other folder's copy did not come up";
@@ -264,8 +267,8 @@ TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
   if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(copy, 30000) != WAIT_OBJECT_0) TerminateProcess(copy, 1);
   CloseHandle(copy);
-  EXPECT_NE(TTempFolder::ReadFile(other / "config.ini").find("page=0"), std::string::npos)
-      << "it kept its settings in its own folder";
+  const std::string settings = TTempFolder::ReadFile(other + "config.ini");
+  EXPECT_NE(settings.find("page=0"), std::string::npos) << "it kept its settings in its own folder: " << settings;
 }
 
 // The bits of an icon's colour image, with its width.
