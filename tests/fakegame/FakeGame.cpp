@@ -11,8 +11,8 @@
 //
 // The text goes to a temporary file first and is then renamed, so a test
 // that waits for launch.txt never reads half of it.
-//
-// It links nothing of ours, so it converts to UTF-8 itself, with the system.
+
+#include "Utf.h"
 
 #include <windows.h>
 
@@ -26,14 +26,6 @@ extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env
 
 namespace {
 
-std::string Utf8Of(const wchar_t* text, size_t length) {
-  if (length == 0) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), &out[0], size, nullptr, nullptr);
-  return out;
-}
-std::string Utf8Of(const std::wstring& text) { return Utf8Of(text.data(), text.size()); }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& text) {
   const HANDLE file =
@@ -72,13 +64,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   GetStartupInfoW(&startup);
   const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
 
-  std::string text = Utf8Of(GetCommandLineW()) + "\n" + Utf8Of(current) + "\n" + std::to_string(show) + "\n";
+  std::string text = Utf8(GetCommandLineW()) + "\n" + Utf8(current) + "\n" + std::to_string(show) + "\n";
   int argc = 0;
   wchar_t** argv = nullptr;
   wchar_t** env = nullptr;
   int startInfo = 0;
   if (__wgetmainargs(&argc, &argv, &env, 0, &startInfo) < 0 || !argv) return 1;
-  for (int i = 1; i < argc; ++i) text += Utf8Of(argv[i]) + "\n";
+  for (int i = 1; i < argc; ++i) text += Utf8(argv[i]) + "\n";
 
   const std::wstring hold = folder + L"hold";
   for (int i = 0; i < 1000 && GetFileAttributesW(hold.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);

@@ -3,10 +3,9 @@
 // read it: the fixed numbers, the translation and the Russian (0419),
 // Windows-1251 (04E3) string table, through the wide functions.
 //
-// A path or text in UTF-8 goes through base/Utf.h; the wide forms need
-// nothing of ours (the resource tests link only the resources).
+// A path or text in UTF-8 goes through base/Utf.h.
 
-#include "../../base/Utf.h"
+#include "Utf.h"
 
 #include <windows.h>
 

@@ -16,6 +16,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -56,15 +57,6 @@ std::string TabText(HWND tabs, int index) {
   item.cchTextMax = 128;
   if (!SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item))) return "";
   return Utf8(item.pszText); // the control may answer with its own buffer
-}
-
-// A value of a settings file as Windows' own reader gives it: it takes the
-// file in the ANSI code page, or as UTF-16 after its mark.
-std::string ProfileValue(const std::string& file, const char* section, const char* key) {
-  wchar_t value[1024] = {};
-  const DWORD length = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", value, 1024,
-                                                Wide(file).c_str());
-  return Utf8(value, length);
 }
 
 void SetRunValue(const std::string& name, const std::string& value) {
@@ -413,6 +405,9 @@ TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
 // brings shows its Russian texts: on a Russian Windows and on an English one
 // alike, whose code page has no Cyrillic letters.
 TEST_F(Form1Test, TabsButtonsAndABoxShowTheirRussianTexts) {
+  // Russian unless the run says (ORVANTA_TEST_CODEPAGE, the English run's 1252).
+  const char* codePage = std::getenv("ORVANTA_TEST_CODEPAGE");
+  ASSERT_EQ(GetACP(), codePage ? static_cast<UINT>(std::atoi(codePage)) : 1251u) << "the code page of this run";
   Start();
   const HWND tabs = form->PageControl1->TabsHandle();
   ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 4);

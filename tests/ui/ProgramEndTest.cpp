@@ -267,8 +267,9 @@ TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
   if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(copy, 30000) != WAIT_OBJECT_0) TerminateProcess(copy, 1);
   CloseHandle(copy);
-  const std::string settings = TTempFolder::ReadFile(other + "config.ini");
-  EXPECT_NE(settings.find("page=0"), std::string::npos) << "it kept its settings in its own folder: " << settings;
+  // Read as Windows reads it: the file is UTF-16 when a text in it does not
+  // fit the code page.
+  EXPECT_EQ(ProfileValue(other + "config.ini", "Settings", "page"), "0") << "it kept its settings in its own folder";
 }
 
 // The bits of an icon's colour image, with its width.

@@ -277,7 +277,7 @@ TEST_F(TrayTest, CloseFromTheMenuEndsTheProgramWithTheSettingsSaved) {
   Application().DestroyForms();
   form = nullptr;
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_NE(TTempFolder::ReadFile(folder / "config.ini").find("page=0"), std::string::npos);
+  EXPECT_EQ(ProfileValue(folder / "config.ini", "Settings", "page"), "0");
 }
 
 TEST_F(TrayTest, AStartWithTheOptionOnShowsOnlyTheIcon) {

@@ -41,6 +41,15 @@ inline std::string BesideTests(const std::string& name) {
   return self.substr(0, self.find_last_of('\\') + 1) + name;
 }
 
+// A value of a settings file as Windows' own reader gives it: it takes the
+// file in the ANSI code page, or as UTF-16 after its mark.
+inline std::string ProfileValue(const std::string& file, const char* section, const char* key) {
+  wchar_t value[1024] = {};
+  const DWORD length = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", value, 1024,
+                                                Wide(file).c_str());
+  return Utf8(value, length);
+}
+
 inline bool CopyFileTo(const std::string& from, const std::string& to) {
   return CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE) != FALSE;
 }
