@@ -4,7 +4,7 @@
 // write it, and is written whole in UTF-16LE with its mark the first time one
 // does not.
 
-#include "CodePage.h"
+#include "TextFiles.h"
 #include "IniFile.h"
 #include "ModList.h"
 #include "TempFolder.h"
@@ -15,15 +15,6 @@
 #include <string>
 
 namespace {
-
-std::string Utf16File(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
 
 struct TEncodingCase {
   const char* What;

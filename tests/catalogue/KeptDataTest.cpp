@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "System.h"
 #include "TempFolder.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,6 @@
 namespace {
 
 using TEntries = std::vector<std::string>;
-
-// UTF-16LE bytes with the byte-order mark, from UTF-16 text.
-std::string Utf16File(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
 
 std::string HostPath(std::string path) {
 #ifndef _WIN32

@@ -1,7 +1,7 @@
-#include "CodePage.h"
 #include "Errors.h"
 #include "ModInfo.h"
 #include "TempFolder.h"
+#include "TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,13 @@ const TDescriptorCase kDescriptorCases[] = {
     {"CR only: one long line", "version \"1\"\rgame \"X\"\r", "", "1\"game \"X"},
     {"empty file", "", "", ""},
     {"very long line", "game \"" + std::string(100000, 'n') + "\"\n", nullptr, ""},
+    // The encodings a descriptor is saved in, the game line first, where a
+    // mark stuck to the key would hide it.
+    {"UTF-8 with its mark", "\xEF\xBB\xBFgame \"Мод\"\r\nversion \"1\"\r\n", "Мод", "1"},
+    {"UTF-8 without a mark", "game \"Мод 中文\"\r\nversion \"1\"\r\n", "Мод 中文", "1"},
+    {"UTF-16LE", Utf16File(u"game \"\u041C\u043E\u0434 \u4E2D\"\r\nversion \"1\"\r\n"), "Мод 中", "1"},
+    {"UTF-16BE", Utf16File(u"game \"\u041C\u043E\u0434\"\r\nversion \"1\"\r\n", true), "Мод", "1"},
+    {"ANSI code page", "game \"\xCC\xEE\xE4\"\r\n", AnsiCodePage() == 1251 ? "Мод" : "Ìîä", ""},
 };
 
 TEST(LoadModInfo, ReadsNameAndVersionAsTheLinesGiveThem) {
@@ -44,43 +51,6 @@ TEST(LoadModInfo, ReadsNameAndVersionAsTheLinesGiveThem) {
     EXPECT_EQ(info.Name, c.Name ? std::string(c.Name) : std::string(100000, 'n')) << c.What;
     EXPECT_EQ(info.Version, c.Version) << c.What;
     EXPECT_EQ(info.Folder, "examplemod") << c.What;
-  }
-}
-
-// UTF-16LE with its mark, ASCII text and the rest in UTF-16BE.
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return bytes;
-}
-
-// The encodings a descriptor is saved in: each names the mod with the game
-// line first, where a mark stuck to the key would hide it.
-TEST(LoadModInfo, ReadsTheDescriptorInTheEncodingItIsSavedIn) {
-  const bool russian = AnsiCodePage() == 1251;
-  const struct {
-    const char* What;
-    std::string Bytes;
-    std::string Name;
-  } cases[] = {
-      {"UTF-8 with its mark", "\xEF\xBB\xBFgame \"Мод\"\r\nversion \"1\"\r\n", "Мод"},
-      {"UTF-8 without a mark", "game \"Мод 中文\"\r\nversion \"1\"\r\n", "Мод 中文"},
-      {"UTF-16LE", Utf16(u"game \"\u041C\u043E\u0434 \u4E2D\"\r\nversion \"1\"\r\n", false), "Мод 中"},
-      {"UTF-16BE", Utf16(u"game \"\u041C\u043E\u0434\"\r\nversion \"1\"\r\n", true), "Мод"},
-      {"ANSI code page", "game \"\xCC\xEE\xE4\"\r\nversion \"1\"\r\n", russian ? "Мод" : "Ìîä"},
-      {"ASCII", "game \"Mod\"\r\nversion \"1\"\r\n", "Mod"},
-  };
-  for (const auto& c : cases) {
-    TTempFolder folder;
-    const std::string mod = folder / "m";
-    TTempFolder::MakeFolder(mod);
-    TTempFolder::WriteFile(mod + "\\liblist.gam", c.Bytes);
-    const TModInfo info = LoadModInfo(mod, "C:\\Game\\hl.exe");
-    EXPECT_EQ(info.Name, c.Name) << c.What;
-    EXPECT_EQ(info.Version, "1") << c.What;
   }
 }
 

@@ -4,7 +4,7 @@
 // bytes that version 2.0.0.1 of the program wrote for the same session. On an
 // English Windows (1252) the same session keeps the same text, in UTF-16LE.
 
-#include "CodePage.h"
+#include "TextFiles.h"
 #include "ModList.h"
 #include "ModsFind.h"
 #include "Settings.h"
@@ -100,17 +100,12 @@ const char kMods1251[] = "[Counter-Strike]\r\n"
                          "modversion=2.1\r\n"
                          "modicon=\xC8\xE3\xF0\xFB\\Half-Life\\hl.exe\r\n";
 
-std::string Utf16File(const std::string& bytes1251) {
-  std::wstring wide(bytes1251.size(), L'\0');
-  wide.resize(
-      static_cast<size_t>(MultiByteToWideChar(1251, 0, bytes1251.data(), static_cast<int>(bytes1251.size()),
-                                              &wide[0], static_cast<int>(wide.size()))));
-  std::string bytes = "\xFF\xFE";
-  for (const wchar_t unit : wide) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
+// The same text in UTF-16LE.
+std::string Utf16From1251(const std::string& bytes) {
+  std::wstring wide(bytes.size(), L'\0');
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(1251, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                      &wide[0], static_cast<int>(wide.size()))));
+  return Utf16File(std::u16string(wide.begin(), wide.end()));
 }
 
 TEST(RussianSession, WritesTheFilesByteForByteAsBefore) {
@@ -122,8 +117,8 @@ TEST(RussianSession, WritesTheFilesByteForByteAsBefore) {
     EXPECT_EQ(config, config1251);
     EXPECT_EQ(mods, mods1251);
   } else {
-    EXPECT_EQ(config, Utf16File(config1251));
-    EXPECT_EQ(mods, Utf16File(mods1251));
+    EXPECT_EQ(config, Utf16From1251(config1251));
+    EXPECT_EQ(mods, Utf16From1251(mods1251));
   }
 }
 
