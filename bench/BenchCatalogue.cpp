@@ -10,8 +10,13 @@
 //
 // Each of our operations reads, parses and (for a write) rewrites the whole
 // file once, so its cost per entry should stay flat from one size to the next.
+//
+// The names are ASCII, then Cyrillic: those are matched with the system's
+// case folding rather than ASCII's, and on a system whose code page lacks
+// them the file is UTF-16.
 
 #include "ModList.h"
+#include "TextCoding.h"
 
 #ifdef _WIN32
 #include "Utf.h"
@@ -54,10 +59,11 @@ std::string Composed(const fs::path& path) {
 constexpr int kRuns = 9;
 const char* const kGamePath = "C:\\Sierra\\Half-Life\\hl.exe";
 
+const char* g_names = "Example Mod "; // the names' start
+
 TModInfo Entry(int i, const std::string& version) {
   const std::string folder = "examplemod" + std::to_string(i);
-  return {"Example Mod " + std::to_string(i), version, folder,
-          "C:\\Sierra\\Half-Life\\" + folder + "\\game.ico"};
+  return {g_names + std::to_string(i), version, folder, "C:\\Sierra\\Half-Life\\" + folder + "\\game.ico"};
 }
 
 // The list as SaveModToFile leaves it after saving entries 0 to count-1.
@@ -68,7 +74,15 @@ std::string ListFile(int count) {
     text += "[" + mod.Name + "]\r\nmodpath=" + mod.Folder + "\r\nmodversion=" + mod.Version +
             "\r\nmodicon=" + mod.IconFile + "\r\n";
   }
-  return text;
+  // In the encoding a save gives a new file: the ANSI code page where it
+  // holds the names, else UTF-16LE.
+  TDecodedText coded{text, TTextEncoding::Ansi, {}};
+  std::string bytes;
+  if (!EncodeText(coded, bytes)) {
+    coded.Encoding = TTextEncoding::Utf16LE;
+    EncodeText(coded, bytes);
+  }
+  return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -139,19 +153,21 @@ std::vector<TRun> WindowsOperations(const TScenario& s) {
   const auto save = [](const TModInfo& mod) {
     return [mod](const std::string& path) {
       const std::wstring file = Wide(path), section = Wide(mod.Name);
-      Require(WritePrivateProfileStringW(section.c_str(), L"modpath", Wide(mod.Folder).c_str(), file.c_str()) &&
-                  WritePrivateProfileStringW(section.c_str(), L"modversion", Wide(mod.Version).c_str(),
-                                             file.c_str()) &&
-                  WritePrivateProfileStringW(section.c_str(), L"modicon", Wide(mod.IconFile).c_str(), file.c_str()),
-              "WritePrivateProfileStringW");
+      Require(
+          WritePrivateProfileStringW(section.c_str(), L"modpath", Wide(mod.Folder).c_str(), file.c_str()) &&
+              WritePrivateProfileStringW(section.c_str(), L"modversion", Wide(mod.Version).c_str(),
+                                         file.c_str()) &&
+              WritePrivateProfileStringW(section.c_str(), L"modicon", Wide(mod.IconFile).c_str(),
+                                         file.c_str()),
+          "WritePrivateProfileStringW");
     };
   };
   return {
       [s](const std::string& path) {
         // The names are shorter than the file, so this buffer never cuts the list.
         std::vector<wchar_t> names(s.FileSize + 2);
-        const DWORD length =
-            GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), Wide(path).c_str());
+        const DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()),
+                                                            Wide(path).c_str());
         Require(std::count(names.data(), names.data() + length, L'\0') == s.Count,
                 "GetPrivateProfileSectionNamesW");
       },
@@ -159,8 +175,10 @@ std::vector<TRun> WindowsOperations(const TScenario& s) {
         wchar_t icon[4096];
         wchar_t folder[4096];
         const std::wstring file = Wide(path), section = Wide(s.Existing.Name);
-        GetPrivateProfileStringW(section.c_str(), L"modicon", Wide(kGamePath).c_str(), icon, 4096, file.c_str());
-        const DWORD length = GetPrivateProfileStringW(section.c_str(), L"modpath", L"", folder, 4096, file.c_str());
+        GetPrivateProfileStringW(section.c_str(), L"modicon", Wide(kGamePath).c_str(), icon, 4096,
+                                 file.c_str());
+        const DWORD length =
+            GetPrivateProfileStringW(section.c_str(), L"modpath", L"", folder, 4096, file.c_str());
         Require(Utf8(folder, length) == s.Existing.Folder, "GetPrivateProfileStringW");
       },
       save(s.Added),
@@ -177,12 +195,6 @@ int main() {
   fs::create_directories(folder);
   const std::string ours = Composed(folder / "mods.cfg");
 
-  // Saving one entry to no file must give the generator's bytes, so the
-  // generated lists are what SaveModToFile would have written.
-  SaveModToFile(ours, Entry(0, "1.0"));
-  std::ifstream saved(Native(ours), std::ios::binary);
-  Require(std::string(std::istreambuf_iterator<char>(saved), {}) == ListFile(1), "the generated list");
-  saved.close();
 #ifdef _WIN32
   const std::string windows = Composed(folder / "windows.cfg");
   std::printf("%8s %9s  %-22s %10s %12s %10s %12s\n", "entries", "file KiB", "operation", "ours ms",
@@ -191,23 +203,34 @@ int main() {
   std::printf("%8s %9s  %-22s %10s %12s\n", "entries", "file KiB", "operation", "ours ms", "ms per 1000");
 #endif
 
-  for (const int count : {100, 1000, 10000}) {
-    const std::string bytes = ListFile(count);
-    const TScenario scenario{count, bytes.size(), Entry(count - 2, "1.0"), Entry(count - 2, "2.0"),
-                             Entry(count, "1.0")};
-    const std::vector<TRun> oursOps = OurOperations(scenario);
+  for (const char* names : {"Example Mod ", "Модификация "}) {
+    g_names = names;
+    std::printf("names \"%s...\"\n", names);
+    // Saving one entry to no file must give the generator's bytes, so the
+    // generated lists are what SaveModToFile would have written.
+    fs::remove(Native(ours));
+    SaveModToFile(ours, Entry(0, "1.0"));
+    std::ifstream saved(Native(ours), std::ios::binary);
+    Require(std::string(std::istreambuf_iterator<char>(saved), {}) == ListFile(1), "the generated list");
+    saved.close();
+    for (const int count : {100, 1000, 10000}) {
+      const std::string bytes = ListFile(count);
+      const TScenario scenario{count, bytes.size(), Entry(count - 2, "1.0"), Entry(count - 2, "2.0"),
+                               Entry(count, "1.0")};
+      const std::vector<TRun> oursOps = OurOperations(scenario);
 #ifdef _WIN32
-    const std::vector<TRun> windowsOps = WindowsOperations(scenario);
+      const std::vector<TRun> windowsOps = WindowsOperations(scenario);
 #endif
-    for (size_t i = 0; i < oursOps.size(); ++i) {
-      const double oursMs = BestMs([&] { WriteBytes(ours, bytes); }, [&] { oursOps[i](ours); });
-      std::printf("%8d %9.1f  %-22s %10.3f %12.3f", count, bytes.size() / 1024.0, kOperations[i], oursMs,
-                  oursMs * 1000.0 / count);
+      for (size_t i = 0; i < oursOps.size(); ++i) {
+        const double oursMs = BestMs([&] { WriteBytes(ours, bytes); }, [&] { oursOps[i](ours); });
+        std::printf("%8d %9.1f  %-22s %10.3f %12.3f", count, bytes.size() / 1024.0, kOperations[i], oursMs,
+                    oursMs * 1000.0 / count);
 #ifdef _WIN32
-      const double windowsMs = BestMs([&] { WriteBytes(windows, bytes); }, [&] { windowsOps[i](windows); });
-      std::printf(" %10.3f %12.2f", windowsMs, oursMs / windowsMs);
+        const double windowsMs = BestMs([&] { WriteBytes(windows, bytes); }, [&] { windowsOps[i](windows); });
+        std::printf(" %10.3f %12.2f", windowsMs, oursMs / windowsMs);
 #endif
-      std::printf("\n");
+        std::printf("\n");
+      }
     }
   }
 
