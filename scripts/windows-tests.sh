@@ -89,9 +89,13 @@ if [ "$status" -ne 0 ]; then
         fail "$name ended without naming a failed case (crash or timeout: no second try)"
         continue
       fi
-      exe=$(find "$build/tests" -name "$name.exe" | head -n 1)
+      # The program the test runs, and the settings of ours it runs with (the
+      # code page of an English Windows, say): the case runs alone in both.
+      details=$(ctest --preset "$preset" -N -V -R "^$(escape "$name")\$" 2>/dev/null)
+      exe=$(grep -o '"[^"]*\.exe"' <<<"$details" | head -n 1 | tr -d '"')
+      mapfile -t settings < <(grep -oE '^[0-9]+:  ORVANTA_[A-Z_]+=.*' <<<"$details" | sed -E 's/^[0-9]+:  //')
       while read -r case_name; do
-        rerun_passed "$case_name" cmake/wine-run.sh "$prefix" "$exe" --gtest_filter="$case_name"
+        rerun_passed "$case_name" env "${settings[@]}" cmake/wine-run.sh "$prefix" "$exe" --gtest_filter="$case_name"
       done <<<"$cases"
     else
       rerun_passed "$name" ctest --preset "$preset" -R "^$(escape "$name")\$"

@@ -29,7 +29,10 @@ public:
     RegCloseKey(key_);
     RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, name_.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\OrvantaTests"); // once empty
+    // The shared parent, Software\OrvantaTests, stays: removed once empty, it
+    // could go while another test program was making its own key below it,
+    // which then failed with ERROR_KEY_DELETED (seen: the programs of both
+    // code pages at once in one prefix).
   }
   TFreshUser(const TFreshUser&) = delete;
   TFreshUser& operator=(const TFreshUser&) = delete;
