@@ -20,6 +20,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "Utf.h"
+
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -161,7 +163,7 @@ TEST(StalledWrite, FailsTheSaveAndLeavesTheFile) {
 void MakeSparseFile(const std::string& path, unsigned long long size) {
   TTempFolder::WriteFile(path, "[Settings]\r\nHide=1\r\n");
 #ifdef _WIN32
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(size);
