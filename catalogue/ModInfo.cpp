@@ -6,16 +6,35 @@
 
 namespace {
 
-// One descriptor line: the key runs to the first blank; the value is what
-// follows that blank without its first and last characters (the quotes of a
-// well-formed line). Nothing else is trimmed or checked.
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool CommentAt(const std::string& line, size_t pos) { return line.compare(pos, 2, "//") == 0; }
+
+// One descriptor line, read as the game reads it: blanks and tabs before the
+// key are skipped; the key runs to the first blank or tab, and the blanks and
+// tabs after it are skipped; a value in double quotes runs to the next double
+// quote (or to the line's end without one), an unquoted value to the next
+// blank or tab. "//" where the key or the value would begin starts a comment
+// to the line's end. A line without a value changes nothing. A well-formed
+// line, key "value", gives the value between its quotes.
 void ReadDescriptorLine(const std::string& line, TModInfo& mod) {
-  const size_t blank = line.find(' ');
-  if (blank == std::string::npos || blank == 0) return;
-  const std::string key = LowerCase(line.substr(0, blank));
-  const size_t valueBegin = blank + 2;
-  const size_t valueEnd = line.size() - 1;
-  const std::string value = valueBegin < valueEnd ? line.substr(valueBegin, valueEnd - valueBegin) : std::string();
+  size_t pos = 0;
+  while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
+  if (pos == line.size() || CommentAt(line, pos)) return;
+  const size_t keyBegin = pos;
+  while (pos < line.size() && !IsBlankOrTab(line[pos])) ++pos;
+  const std::string key = LowerCase(line.substr(keyBegin, pos - keyBegin));
+  while (pos < line.size() && IsBlankOrTab(line[pos])) ++pos;
+  if (pos == line.size() || CommentAt(line, pos)) return;
+  std::string value;
+  if (line[pos] == '"') {
+    const size_t close = line.find('"', pos + 1);
+    value = line.substr(pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1);
+  } else {
+    const size_t begin = pos;
+    while (pos < line.size() && !IsBlankOrTab(line[pos])) ++pos;
+    value = line.substr(begin, pos - begin);
+  }
   if (key == "game")
     mod.Name = value;
   else if (key == "version")

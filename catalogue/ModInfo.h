@@ -6,7 +6,7 @@
 #include <string>
 
 struct TModInfo {
-  std::string Name;     // the descriptor's last "game" value, untrimmed
+  std::string Name;     // the descriptor's last "game" value, untrimmed inside its quotes
   std::string Version;  // the descriptor's last "version" value
   std::string Folder;   // the folder's own name, the word after " -game "
   std::string IconFile; // the folder's game.ico, or else the game path

@@ -1,6 +1,9 @@
 // The descriptor reader against a second reading written from the rule
-// itself, step by step: line positions counted from 1, the key up to the
-// first blank, the value from two past it to the next-to-last character.
+// itself in another way: each line cut into words, as the game's tokenizer
+// cuts it (a word runs to a blank or a tab; the second word, when it begins
+// with a double quote, runs to the next one or to the line's end; a word
+// that begins with // ends the line), the first word the key and the second
+// the value.
 
 #include "ModInfo.h"
 #include "TextCoding.h"
@@ -53,25 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string name, version;
   bool nameSet = false, versionSet = false;
   for (const std::string& line : Lines(text)) {
-    // P: position of the first space, counting from 1; 0 when none.
-    size_t p = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-      if (line[i] == ' ') {
-        p = i + 1;
-        break;
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (words.size() < 2) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i >= line.size() || line.substr(i, 2) == "//") break;
+      std::string word;
+      if (!words.empty() && line[i] == '"') {
+        for (++i; i < line.size() && line[i] != '"'; ++i) word += line[i];
+        ++i; // past the closing quote, if any
+      } else {
+        for (; i < line.size() && line[i] != ' ' && line[i] != '\t'; ++i) word += line[i];
       }
-    const std::string key = p > 1 ? line.substr(0, p - 1) : std::string();
-    // From position P + 2 up to and including the next-to-last character
-    // (position length - 1); empty when that range is empty or runs past.
-    std::string value;
-    const size_t first = p + 2, last = line.size() >= 1 ? line.size() - 1 : 0;
-    if (p > 0 && first <= last) value = line.substr(first - 1, last - first + 1);
-    const std::string lower = AsciiLower(key);
+      words.push_back(word);
+    }
+    if (words.size() < 2) continue;
+    const std::string lower = AsciiLower(words[0]);
     if (lower == "game") {
-      name = value;
+      name = words[1];
       nameSet = true;
     } else if (lower == "version") {
-      version = value;
+      version = words[1];
       versionSet = true;
     }
   }

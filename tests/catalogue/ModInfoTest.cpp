@@ -17,19 +17,15 @@ struct TDescriptorCase {
 const TDescriptorCase kDescriptorCases[] = {
     {"well-formed", "game \"Example Mod\"\r\nversion \"1.0\"\r\ngamedll \"dlls\\ex.dll\"\r\n", "Example Mod", "1.0"},
     {"key in capitals", "GAME \"Example Mod\"\nVersion \"2\"\n", "Example Mod", "2"},
-    {"two blanks", "game  \"Example Mod\"\n", "\"Example Mod", ""},
-    {"no quotes", "game Example\n", "xampl", ""},
-    {"leading blank", " game \"X\"\n", "", ""},
     {"no blank", "game\"X\"\n", "", ""},
-    {"tab instead of blank", "game\t\"X\" y\n", "", ""},
     {"gamedll is not game", "gamedll \"x.dll\"\n", "", ""},
     {"later line wins", "game \"First\"\ngame \"Second\"\n", "Second", ""},
     {"empty value", "game \"\"\nversion \"\"\n", "", ""},
-    {"value too short", "game \"\ngame x\n", "", ""},
+    {"opening quote only: to the line's end", "game \"Open\nversion \"\n", "Open", ""},
     {"blanks kept", "game \"  Spaced  \"\n", "  Spaced  ", ""},
     {"last line without end", "version \"3\"\ngame \"Last\"", "Last", "3"},
     {"lone CR dropped, line goes on", "game \"A\rB\"\r\n", "AB", ""},
-    {"CR only: one long line", "version \"1\"\rgame \"X\"\r", "", "1\"game \"X"},
+    {"CR only: one long line", "version \"1\"\rgame \"X\"\r", "", "1"},
     {"empty file", "", "", ""},
     {"very long line", "game \"" + std::string(100000, 'n') + "\"\n", nullptr, ""},
     // The encodings a descriptor is saved in, the game line first, where a
@@ -51,6 +47,45 @@ TEST(LoadModInfo, ReadsNameAndVersionAsTheLinesGiveThem) {
     EXPECT_EQ(info.Name, c.Name ? std::string(c.Name) : std::string(100000, 'n')) << c.What;
     EXPECT_EQ(info.Version, c.Version) << c.What;
     EXPECT_EQ(info.Folder, "examplemod") << c.What;
+  }
+}
+
+// The shapes of real descriptors whose lines are not key, one blank, value
+// in quotes: each read as the game reads it.
+TEST(LoadModInfo, ReadsTheShapesOfRealDescriptors) {
+  const struct {
+    const char* Shape;
+    const char* Line;
+    const char* Name; // nullptr: the line sets no name
+  } cases[] = {
+      {"a tab", "game\t\"ANTRIM ESCAPE\"", "ANTRIM ESCAPE"},
+      {"two tabs", "game\t\t\"Team Fortress 2: BoA\"", "Team Fortress 2: BoA"},
+      {"two blanks", "game  \"Example Mod\"", "Example Mod"},
+      {"several blanks", "game    \"Example Mod\"", "Example Mod"},
+      {"blanks and tabs", "game \t \"Example Mod\"", "Example Mod"},
+      {"a leading blank", " game \"X\"", "X"},
+      {"leading blanks and a tab", "  \tgame \"X\"", "X"},
+      {"a comment after the value", "game \"CounterStrike\" // Game title", "CounterStrike"},
+      {"unquoted", "game Example", "Example"},
+      {"unquoted, then more", "game Example Mod", "Example"},
+      {"key in capitals", "GAME \"Upper\"", "Upper"},
+      {"key in mixed case, a tab", "Game\t\"Mixed\"", "Mixed"},
+      {"a line with only a key", "game", nullptr},
+      {"a key and blanks only", "game \t ", nullptr},
+      {"a comment line", "// game \"Commented\"", nullptr},
+      {"a comment where the value would begin", "game //\"Commented\"", nullptr},
+      {"// inside the key is part of it", "game//x \"X\"", nullptr},
+      {"// inside a quoted value is part of it", "game \"a // b\"", "a // b"},
+      {"// inside an unquoted value is part of it", "game http://x", "http://x"},
+      {"a tab inside the quotes is kept", "game \"a\tb\"", "a\tb"},
+      {"gamedll does not count", "gamedll\t\"dlls\\x.dll\"", nullptr},
+  };
+  for (const auto& c : cases) {
+    TModInfo mod;
+    mod.Name = "before";
+    ReadDescriptorText(std::string(c.Line) + "\r\nversion\t\"1.2\" // v\r\n", mod);
+    EXPECT_EQ(mod.Name, c.Name ? c.Name : "before") << c.Shape;
+    EXPECT_EQ(mod.Version, "1.2") << c.Shape;
   }
 }
 
