@@ -1,7 +1,6 @@
 #include "FileIcon.h"
 
 #include "IconSizes.h"
-#include "System.h"
 #include "Utf.h"
 
 #include <shellapi.h>
@@ -31,12 +30,39 @@ BOOL CALLBACK TakeFirstName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR 
   return FALSE; // the first group icon is the one
 }
 
+// Reads up to count bytes at the file's current position; fewer at its end
+// or on an error.
+std::string ReadSome(HANDLE file, DWORD count) {
+  std::string bytes(count, '\0');
+  DWORD done = 0;
+  while (done < count) {
+    DWORD got = 0;
+    if (!ReadFile(file, &bytes[done], count - done, &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+// The frame sizes an icon file's directory lists: its 6-byte header and the
+// 16-byte entries the header counts, nothing more of the file (which may be
+// of any length). Empty when the file is no icon file.
+std::vector<int> IconDirectorySizes(const std::string& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string directory = ReadSome(file, 6);
+  const std::size_t length = IconFileDirectoryLength(directory);
+  if (length > directory.size()) directory += ReadSome(file, static_cast<DWORD>(length - directory.size()));
+  CloseHandle(file);
+  return IconFileSizes(directory);
+}
+
 // The frame sizes of the file's first icon: the icon file's directory, or
-// the first RT_GROUP_ICON of an executable or library.
+// the first RT_GROUP_ICON of an executable or library, which the system
+// maps as data without reading the file through.
 std::vector<int> FirstIconSizes(const std::string& path) {
-  std::string bytes;
-  if (ReadWholeFile(path, bytes).Status != TReadStatus::Read) return {};
-  std::vector<int> sizes = IconFileSizes(bytes);
+  std::vector<int> sizes = IconDirectorySizes(path);
   if (!sizes.empty()) return sizes;
   HMODULE module = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!module) return {};

@@ -36,4 +36,9 @@ std::vector<int> DirectorySizes(const std::string& bytes, std::size_t entrySize)
 
 std::vector<int> IconFileSizes(const std::string& bytes) { return DirectorySizes(bytes, 16); }
 
+std::size_t IconFileDirectoryLength(const std::string& header) {
+  if (header.size() < 6 || Word(header, 0) != 0 || Word(header, 2) != 1) return 0;
+  return 6 + std::size_t{16} * Word(header, 4);
+}
+
 std::vector<int> IconGroupSizes(const std::string& bytes) { return DirectorySizes(bytes, 14); }

@@ -18,6 +18,10 @@ void SaveModToFile(const std::string& listPath, const TModInfo& mod);
 
 // The entry list: the base entry, then every section name in file order.
 std::vector<std::string> LoadModList(const std::string& listPath);
+// The same; readError receives the system's error code when the list file
+// exists but cannot be read (held by another program, too large), and the
+// list is then the base entry alone; 0 otherwise, a missing file included.
+std::vector<std::string> LoadModList(const std::string& listPath, int& readError);
 
 struct TModEntry {
   std::string IconFile; // "modicon", default the game path
@@ -32,5 +36,6 @@ TModEntry ReadModEntry(const std::string& listPath, const std::string& name,
 void RemoveModFromFile(const std::string& listPath, const std::string& name);
 
 // Leaves the list file empty (0 bytes), creating it if missing. Raises
-// EInOutError when it cannot, leaving the file as it was.
+// EInOutError when it cannot, or when the file exists but cannot be read,
+// leaving the file as it was.
 void ClearModFile(const std::string& listPath);

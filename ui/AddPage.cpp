@@ -87,6 +87,7 @@ void TForm1::CreateAddPage() {
 }
 
 void TForm1::Button4Click(TObject*) {
+  ReadUnreadList();
   std::vector<std::string> entries = ComboBox1->Items();
   TScanToComboBox reporter(ComboBox1, ScanMessages);
   ModsFind(GamePath(), ListPath(), entries, reporter);
@@ -135,6 +136,7 @@ void TForm1::Button6Click(TObject*) {
   // The name without the blanks at its edges is looked up, stored and
   // listed, as the scan does.
   const std::string name = EntryName(PendingMod.Name);
+  ReadUnreadList();
   if (InList(ComboBox1->Items(), name)) return;
   SaveModToFile(ListPath(), PendingMod);
   ComboBox1->AddItem(name);

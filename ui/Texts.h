@@ -51,6 +51,10 @@ constexpr const char* kCancel = "Отмена";
 constexpr const char* kSettingsUnreadable =
     "Не удалось прочитать настройки из файла %s. Пока он не прочитан, программа не перезапишет его при "
     "выходе; \"Отмена\" читает его снова.";
+// Shown once when mods.cfg exists but cannot be read; %s is its path.
+constexpr const char* kListUnreadable =
+    "Не удалось прочитать список модов из файла %s. Пока он не прочитан, программа не изменит его; "
+    "каждое изменение списка сначала читает его снова.";
 // Shown at start when the program's folder is too long for its files'
 // paths; %s is the folder, %d the longest folder that works.
 constexpr const char* kProgramFolderTooLong =

@@ -50,7 +50,11 @@ void TForm1::CreateTrayIcon() {
   data.hIcon = trayIcon_ ? trayIcon_ : Application().Icon();
   lstrcpynW(data.szTip, Wide(Texts::kTitle).c_str(), kFirstFormTipLength);
   inTray_ = true;
-  if (NotifyIcon(NIM_ADD, &data)) {
+  // A busy shell (at logon) can take the icon and still report the add as
+  // failed: after a failed add, NIM_MODIFY asks first, which only an icon
+  // the shell holds accepts, so the icon is not added a second time.
+  const bool alreadyThere = trayRetries_ && NotifyIcon(NIM_MODIFY, &data);
+  if (alreadyThere || NotifyIcon(NIM_ADD, &data)) {
     if (trayRetries_) KillTimer(Handle(), kTrayRetryTimer);
     trayRetries_ = 0;
   } else if (!trayRetries_++) {
@@ -68,10 +72,8 @@ void TForm1::RetryTrayIcon() {
     return;
   }
   // The shell never took the icon: the window, so the user can reach it.
-  KillTimer(Handle(), kTrayRetryTimer);
-  trayRetries_ = 0;
-  inTray_ = false;
   RestoreMainForm();
+  DeleteTrayIcon();
 }
 
 // After a change of scale: the icon again, at the new small icon size.
@@ -89,7 +91,8 @@ void TForm1::DeleteTrayIcon() {
   data.hWnd = Handle();
   data.uID = 1;
   if (trayRetries_) KillTimer(Handle(), kTrayRetryTimer);
-  else NotifyIcon(NIM_DELETE, &data);
+  // Also after a failed add: the shell may hold the icon all the same.
+  NotifyIcon(NIM_DELETE, &data);
   trayRetries_ = 0;
   inTray_ = false;
 }

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include "Autorun.h"
+#include "Errors.h"
 #include "FileIcon.h"
 #include "GameParams.h"
 #include "Launch.h"
@@ -214,8 +215,25 @@ void TForm1::SaveSettings() {
 }
 
 void TForm1::LoadModList() {
-  ComboBox1->SetItems(::LoadModList(ListPath()));
+  int readError = 0;
+  ComboBox1->SetItems(::LoadModList(ListPath(), readError));
+  if (readError && !listUnread_) {
+    std::string text(Texts::kListUnreadable);
+    text.replace(text.find("%s"), 2, ListPath());
+    Application().MessageDialog(text, Texts::kErrorCaption, MB_OK | MB_ICONWARNING);
+  }
+  listUnread_ = readError != 0;
   ShowFileIcon(Image3, GamePath());
+}
+
+void TForm1::ReadUnreadList() {
+  if (!listUnread_) return;
+  int readError = 0;
+  const std::vector<std::string> entries = ::LoadModList(ListPath(), readError);
+  if (readError) throw EInOutError(readError, ListPath());
+  // Only the base entry could be chosen so far: the text stays.
+  ComboBox1->SetItems(entries);
+  listUnread_ = false;
 }
 
 void TForm1::ComboBox1Select(TObject*) {
@@ -232,6 +250,7 @@ void TForm1::ComboBox1Select(TObject*) {
 }
 
 void TForm1::Button7Click(TObject*) {
+  ReadUnreadList();
   RemoveModFromFile(ListPath(), ComboBox1->Text());
   const int index = ComboBox1->ItemIndex();
   if (index >= 0) ComboBox1->DeleteItem(index);
@@ -246,6 +265,7 @@ void TForm1::Button7Click(TObject*) {
 }
 
 void TForm1::Button8Click(TObject*) {
+  ReadUnreadList();
   ClearModFile(ListPath());
   ComboBox1->ClearItems();
   ComboBox1->SetText(kBaseEntry);

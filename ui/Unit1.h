@@ -152,6 +152,10 @@ public:
   // ends that state.
   void LoadSettings();
   void SaveSettings();
+  // A list file that exists but could not be read is told once and shown as
+  // the base entry alone; every change of the list (scan, add, remove,
+  // clear) reads it again first (ReadUnreadList), so none works on, or
+  // replaces, entries nobody has seen.
   void LoadModList();
 
   TScanMessageBoxes ScanMessages;
@@ -183,6 +187,11 @@ private:
   TSettings SettingsShown() const;
   void ShowSettings(const TSettings& settings);
   bool settingsUnread_ = false; // config.ini exists but could not be read
+  bool listUnread_ = false;     // mods.cfg exists but could not be read
+  // Before a change of the list: while the list file has not been read, it
+  // is read again and the list shows what it holds; when it still cannot be
+  // read, raises EInOutError and the change does not happen.
+  void ReadUnreadList();
   TSettings shownUnread_;       // what the page showed for it: the defaults
   const UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 };

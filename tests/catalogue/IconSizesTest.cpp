@@ -38,4 +38,14 @@ TEST(IconDirectory, ListsTheFrameWidthsOrNothingForOtherBytes) {
   EXPECT_EQ(IconFileSizes(""), std::vector<int>{});
 }
 
+TEST(IconDirectory, ItsLengthComesFromTheHeaderAlone) {
+  const std::string three = Directory(16, {16, 32, 48});
+  EXPECT_EQ(IconFileDirectoryLength(three.substr(0, 6)), 6u + 3 * 16);
+  EXPECT_EQ(IconFileDirectoryLength(three), 6u + 3 * 16);
+  EXPECT_EQ(IconFileDirectoryLength(std::string{0, 0, 1, 0, '\xFF', '\xFF'}), 6u + 65535 * 16);
+  EXPECT_EQ(IconFileDirectoryLength(Directory(16, {16}, 2)), 0u) << "a cursor file";
+  EXPECT_EQ(IconFileDirectoryLength("MZ\x90\0\3\0"), 0u);
+  EXPECT_EQ(IconFileDirectoryLength(three.substr(0, 5)), 0u) << "cut short";
+}
+
 } // namespace

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "Utf.h"
+
+#include <windows.h>
+#endif
+
 namespace {
 
 using TEntries = std::vector<std::string>;
@@ -100,6 +106,41 @@ TEST(ModList, ClearInAMissingFolderRaisesAnInOutError) {
     EXPECT_NE(std::string(e.what()).find(std::to_string(e.ErrorCode())), std::string::npos) << e.what();
   }
 }
+
+#ifdef _WIN32
+// Another program holds the file for reading, sharing writing but not
+// reading: the system would let it be emptied. While the hold lasts the list
+// is the base entry alone with the read's error code, and the clear raises
+// that error and leaves the file as it was; afterwards both go as usual.
+TEST(ModList, AFileThatCannotBeReadIsNeitherListedNorCleared) {
+  TTempFolder folder;
+  const std::string path = folder / "mods.cfg";
+  SaveModToFile(path, Mod("A", "a"));
+  const std::string before = TTempFolder::ReadFile(path);
+  int readError = -1;
+  EXPECT_EQ(LoadModList(folder / "none.cfg", readError), TEntries{"Half-Life"});
+  EXPECT_EQ(readError, 0) << "a missing file is no error";
+
+  HANDLE hold = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(LoadModList(path, readError), TEntries{"Half-Life"});
+  EXPECT_EQ(readError, ERROR_SHARING_VIOLATION);
+  try {
+    ClearModFile(path);
+    ADD_FAILURE() << "no error raised";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), ERROR_SHARING_VIOLATION) << e.what();
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+  CloseHandle(hold);
+  EXPECT_EQ(TTempFolder::ReadFile(path), before);
+
+  EXPECT_EQ(LoadModList(path, readError), (TEntries{"Half-Life", "A"}));
+  EXPECT_EQ(readError, 0);
+  ClearModFile(path);
+  EXPECT_EQ(TTempFolder::ReadFile(path), "");
+}
+#endif
 
 TEST(ModList, ValuesAreReadWhole) {
   TTempFolder folder;

@@ -104,13 +104,12 @@ protected:
     form = nullptr;
   }
 
-  // A pick from the drop-down list, as the combo box reports it.
-  void Pick(int index) {
-    SendMessageW(form->ComboBox1->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(GetParent(form->ComboBox1->Handle()), WM_COMMAND,
-                 MAKEWPARAM(GetDlgCtrlID(form->ComboBox1->Handle()), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(form->ComboBox1->Handle()));
-    Application().ProcessMessages();
+  // The state a pick from the list leaves, set up before the keys under
+  // test: the entry selected and the list's handler run on it.
+  void Select(int index) {
+    form->ComboBox1->SetItemIndex(index);
+    form->ComboBox1->SetText(form->ComboBox1->Item(index));
+    form->ComboBox1Select(form->ComboBox1);
   }
 
   void ClickPage(int index) {
@@ -158,7 +157,7 @@ TEST_F(FocusTest, EnterAndSpaceReachOnlyWhatTheNewPageShows) {
           {form->Button7, "Button7"}, {form->Button8, "Button8"}, {form->Button9, "Button9"}};
       for (const auto& [button, name] : all)
         button->OnClick = [&clicked, n = name](TObject*) { clicked.push_back(n); };
-      Pick(2); // the remove button is enabled
+      Select(2); // the remove button is enabled
       form->Button6->SetEnabled(true);
       form->PageControl1->SetActivePageIndex(c.page);
       TButton* button = form->*c.button;
@@ -186,7 +185,7 @@ TEST_F(FocusTest, EnterOnTheSettingsTabSavesTheSettingsAndKeepsTheCatalogue) {
       TTempFolder::WriteFile(folder / "mods.cfg", kThreeMods);
       DeleteFileAt(folder / "config.ini");
       Start();
-      Pick(2);
+      Select(2);
       form->PageControl1->SetActivePageIndex(0);
       (clear ? form->Button8 : form->Button7)->SetFocus();
       ClickPage(2);
@@ -354,7 +353,8 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
   for (int opening = 0; opening < 2; ++opening) {
     SCOPED_TRACE(opening);
     Form2->Edit1->SetText(""); // the command line keeps its "exit"
-    std::atomic<bool> shown{false}, broughtBack{false}, centred{false};
+    std::atomic<bool> shown{false}, broughtBack{false}, centred{false}, closedByExit{false};
+    const DWORD windowThread = GetCurrentThreadId();
     std::thread user([&] {
       for (int i = 0;
            i < 750 && !(IsWindowVisible(Form2->Handle()) && GetForegroundWindow() == Form2->Handle()); ++i)
@@ -381,6 +381,15 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
       for (const WORD letter : {'E', 'X', 'I', 'T'}) Press(letter, {}, false);
       Press(VK_RETURN, {}, false);
+      // The window's thread is in the terminal's modal loop until it closes:
+      // a terminal that stays up is closed from here (its close box's
+      // message, then the end of the loop), so the case fails, not hangs.
+      const auto closed = [&] { return !IsWindowVisible(Form2->Handle()); };
+      closedByExit = RealInput::WaitFor(nullptr, closed);
+      if (!closedByExit) {
+        PostMessageW(Form2->Handle(), WM_CLOSE, 0, 0);
+        if (!RealInput::WaitFor(nullptr, closed)) PostThreadMessageW(windowThread, WM_QUIT, 0, 0);
+      }
     });
     // Ctrl held through the eight letters; the terminal opens on the last.
     // One batch of input, as a hand types it: Wine lets go of a key held
@@ -396,6 +405,7 @@ TEST_F(FocusTest, TheTerminalBelongsToTheMainWindowWhichComesBackInFrontWithItsF
     EXPECT_TRUE(shown);
     EXPECT_TRUE(centred);
     EXPECT_TRUE(broughtBack) << "the terminal in front again";
+    ASSERT_TRUE(closedByExit) << "\"exit\" and Enter left the terminal up";
     EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == form->Handle(); }))
         << "the main window in front after the terminal";

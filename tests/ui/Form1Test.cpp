@@ -177,6 +177,46 @@ protected:
     return why;
   }
 
+  // A click on a check box, on its page, and the wait until it shows the
+  // other state. Empty, or what went wrong.
+  std::string Toggle(TCheckBox* box) {
+    const bool before = box->Checked();
+    std::string why = OpenPageOf(box->Handle());
+    if (why.empty()) why = UserInput::ClickOn(box->Handle(), RealInput::CentreOf(box->Handle()));
+    if (why.empty() && !WaitUntil([&] { return box->Checked() != before; }))
+      why = "the click left the box " + std::string(before ? "ticked" : "clear");
+    return why;
+  }
+
+  // Alt+F4, as a person closes the window: the program's loop ends on the
+  // quit that brings, and the forms go as at the end of Application().Run().
+  std::string CloseWithAltF4() {
+    std::string why = RealInput::WaitForKeys(form->Handle());
+    if (!why.empty()) return why;
+    Press(VK_F4, {VK_MENU});
+    if (!WaitUntil([&] { return Application().Terminated(); })) return "Alt+F4 did not end the program";
+    Stop();
+    return {};
+  }
+
+  // The fake game put in as the game, and the launch clicked: its command
+  // line's arguments, as it reports them.
+  void Launch(TEntries& args) {
+    const std::string game = folder / "Half-Life\\";
+    TTempFolder::MakeFolder(game);
+    ASSERT_TRUE(CopyFileTo(BesideTests("fake_game.exe"), game + "hl.exe"));
+    form->LabeledEdit1->SetText(game + "hl.exe");
+    const std::string report = game + "launch.txt";
+    DeleteFileAt(report);
+    ASSERT_EQ(Click(form->Button9), "");
+    ASSERT_TRUE(WaitUntil([&] { return TTempFolder::Exists(report); })) << "the game did not start";
+    std::istringstream lines(TTempFolder::ReadFile(report));
+    std::string line;
+    for (int i = 0; i < 3; ++i) std::getline(lines, line); // command line, folder, show
+    while (std::getline(lines, line)) args.push_back(line);
+    for (int i = 0; i < 250 && !DeleteFileAt(game + "hl.exe"); ++i) Sleep(20);
+  }
+
   void WriteList(const std::string& text) { TTempFolder::WriteFile(folder / "mods.cfg", text); }
   std::string List() const { return TTempFolder::ReadFile(folder / "mods.cfg"); }
   std::string Settings() const { return TTempFolder::ReadFile(folder / "config.ini"); }
@@ -210,8 +250,8 @@ TEST_F(Form1Test, TheEndSavesTheControlsWithPageZeroAndTheNextStartOpensTheLaunc
   WriteList(kThreeMods);
   Start();
   form->LabeledEdit1->SetText("D:\\Game\\hl.exe");
-  form->CheckBox3->SetChecked(true);
-  Stop();
+  ASSERT_EQ(Toggle(form->CheckBox3), "");
+  ASSERT_EQ(CloseWithAltF4(), "");
   EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=D:\\Game\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
   EXPECT_FALSE(RunValue("Orvanta")) << "only the save button registers autostart";
 
@@ -243,6 +283,42 @@ TEST_F(Form1Test, PickingAnEntryShowsItsParametersAndTheBaseEntryNone) {
   ASSERT_EQ(Pick(0), "");
   EXPECT_EQ(form->LabeledEdit3->Text(), "");
   EXPECT_FALSE(form->Button7->Enabled());
+}
+
+// The base entry is known by its name in any letter case. Typed into the
+// box, the name completes to the base entry itself; an entry of the list
+// file spelt so (as a hand-edited file may hold it), reached with the Down
+// key from another entry, is the base entry too: no parameters, nothing to
+// remove, and the launch passes none.
+TEST_F(Form1Test, TheBaseEntryInAnyLetterCaseHasNoParameters) {
+  for (const std::string name : {"HALF-LIFE", "half-life"}) {
+    SCOPED_TRACE(name);
+    WriteList("[A]\r\nmodpath=a\r\n[" + name + "]\r\nmodpath=valve\r\n");
+    Start();
+    ASSERT_EQ(Pick(1), ""); // A: parameters, and the remove button on
+    ASSERT_EQ(form->LabeledEdit3->Text(), " -game a");
+    ASSERT_EQ(ClickInto(form->ComboBox1->EditHandle()), "");
+    Press(VK_END);
+    Press(VK_HOME, {VK_SHIFT});
+    RealInput::Type(name);
+    EXPECT_TRUE(WaitUntil([&] { return form->ComboBox1->ItemIndex() == 0; })) << form->ComboBox1->Text();
+    EXPECT_EQ(form->ComboBox1->Text(), "Half-Life");
+    EXPECT_EQ(form->LabeledEdit3->Text(), "");
+    EXPECT_FALSE(form->Button7->Enabled());
+
+    ASSERT_EQ(Pick(1), "");
+    ASSERT_TRUE(form->Button7->Enabled());
+    ASSERT_EQ(ClickInto(form->ComboBox1->EditHandle()), "");
+    Press(VK_DOWN);
+    EXPECT_TRUE(WaitUntil([&] { return form->ComboBox1->ItemIndex() == 2; })) << form->ComboBox1->ItemIndex();
+    EXPECT_EQ(form->ComboBox1->Text(), name);
+    EXPECT_EQ(form->LabeledEdit3->Text(), "");
+    EXPECT_FALSE(form->Button7->Enabled());
+    TEntries args;
+    ASSERT_NO_FATAL_FAILURE(Launch(args));
+    EXPECT_EQ(args, TEntries{}) << "the game started with no parameters";
+    Stop();
+  }
 }
 
 TEST_F(Form1Test, TypingAPrefixCompletesAndSelectsTheEntry) {
@@ -385,7 +461,7 @@ TEST_F(Form1Test, BrowseSetsTheGamePathFromTheOpenFileDialog) {
 TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
   Start();
   form->LabeledEdit1->SetText("C:\\Sierra\\Half-Life\\hl.exe");
-  form->CheckBox3->SetChecked(true);
+  ASSERT_EQ(Toggle(form->CheckBox3), "");
   ASSERT_EQ(Click(form->Button2), "");
   EXPECT_TRUE(WaitUntil([&] { return TTempFolder::Exists(folder / "config.ini"); }));
   EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
@@ -393,8 +469,8 @@ TEST_F(Form1Test, SaveStoresTheSettingsAndRegistersAutostart) {
             "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
   EXPECT_EQ(RunValue("Orvanta"), "\"" + folder / "Orvanta.exe" + "\"");
 
-  form->CheckBox3->SetChecked(false);
-  ASSERT_EQ(Click(form->Button2), ""); // on the settings page, opened with its tab
+  ASSERT_EQ(Toggle(form->CheckBox3), ""); // on the settings page, opened with its tab
+  ASSERT_EQ(Click(form->Button2), "");
   EXPECT_TRUE(WaitUntil([&] { return !RunValue("Orvanta"); }));
   EXPECT_EQ(Settings(),
             "[Settings]\r\nHLPath=C:\\Sierra\\Half-Life\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
@@ -495,7 +571,7 @@ TEST_F(Form1Test, CancelAndEscRestoreTheSavedValues) {
     Start();
     // Before any save: the defaults, and the settings page stays.
     form->LabeledEdit1->SetText("X:\\typed.exe");
-    form->CheckBox2->SetChecked(true);
+    ASSERT_EQ(Toggle(form->CheckBox2), "");
     ASSERT_EQ(revert(), "");
     EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit1->Text() == "<не задано>"; }))
         << form->LabeledEdit1->Text();
@@ -509,9 +585,9 @@ TEST_F(Form1Test, CancelAndEscRestoreTheSavedValues) {
     const std::string saved = Settings();
     EXPECT_EQ(saved, "[Settings]\r\nHLPath=C:\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
     form->LabeledEdit1->SetText("X:\\typed.exe");
-    form->CheckBox2->SetChecked(true);
-    form->CheckBox3->SetChecked(true);
-    ASSERT_EQ(revert(), ""); // on the settings page, opened with its tab
+    ASSERT_EQ(Toggle(form->CheckBox2), ""); // on the settings page, opened with its tab
+    ASSERT_EQ(Toggle(form->CheckBox3), "");
+    ASSERT_EQ(revert(), "");
     EXPECT_TRUE(WaitUntil([&] { return form->LabeledEdit1->Text() == "C:\\hl.exe"; }))
         << form->LabeledEdit1->Text();
     EXPECT_FALSE(form->CheckBox2->Checked());
@@ -581,7 +657,7 @@ TEST_F(Form1Test, AnUnwritableListFileGivesTheErrorReportAndChangesNothing) {
 TEST_F(Form1Test, AnUnwritableSettingsFileStopsTheSaveBeforeAutostart) {
   TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\npage=2\r\n");
   Start();
-  form->CheckBox3->SetChecked(true);
+  ASSERT_EQ(Toggle(form->CheckBox3), "");
   TBoxWatcher boxes;
   {
     TImmutable locked(folder / "config.ini");

@@ -174,11 +174,11 @@ protected:
         {f->Label8, f->TabSheet4, 8, 40, 63, 13, "апреля 2010", Fixed, ms, true},
         {f->Label9, f->TabSheet4, 8, 64, 29, 13, "Идея:", Fixed, ms, true},
         {f->Label10, f->TabSheet4, 8, 80, 104, 13, "Программирование:", Fixed, ms, true},
-        {f->Label11, f->TabSheet4, 8, 144, 181, 13, f->Label11->Caption(), Fixed, ms, true},
-        {f->Link1, f->TabSheet4, 40, 64, 106, 13, f->Link1->Caption(), TextSized, ms, true},
-        {f->Link2, f->TabSheet4, 120, 80, 34, 13, f->Link2->Caption(), TextSized, ms, true},
-        {f->Link3, f->TabSheet4, 8, 104, 129, 13, f->Link3->Caption(), TextSized, ms, true},
-        {f->Link4, f->TabSheet4, 8, 120, 74, 13, f->Link4->Caption(), TextSized, ms, true},
+        {f->Label11, f->TabSheet4, 8, 144, 181, 13, "© 2010 Команда Orvanta", Fixed, ms, true},
+        {f->Link1, f->TabSheet4, 40, 64, 106, 13, "Команда Orvanta", TextSized, ms, true},
+        {f->Link2, f->TabSheet4, 120, 80, 34, 13, "Орвик", TextSized, ms, true},
+        {f->Link3, f->TabSheet4, 8, 104, 129, 13, "http://orvik.orvanta.example/", TextSized, ms, true},
+        {f->Link4, f->TabSheet4, 8, 120, 74, 13, "http://forum.orvanta.example/", TextSized, ms, true},
     };
   }
 

@@ -113,6 +113,7 @@ namespace {
 // Clicks where aim() says, asked again on each try: a target that moves while
 // the click waits (a dialog centred once more when its start is done) is
 // followed, as a hand follows a button it sees move.
+// clicks 0: the button only pressed, and held.
 std::string ClickAt(HWND target, const std::function<POINT()>& aim, int clicks, DWORD down) {
   // The pointer is brought there first, as a hand brings it, and the target
   // is checked again once it is there: nothing has been pressed until then,
@@ -139,6 +140,7 @@ std::string ClickAt(HWND target, const std::function<POINT()>& aim, int clicks, 
   // own would then land there.
   const DWORD at_point = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   std::vector<INPUT> inputs;
+  if (clicks == 0) inputs.push_back(MouseInput(at_point | down, screen));
   for (int i = 0; i < clicks; ++i) {
     inputs.push_back(MouseInput(at_point | down, screen));
     inputs.push_back(MouseInput(at_point | down << 1, screen)); // each button's "up" follows its "down"
@@ -151,6 +153,14 @@ std::string ClickAt(HWND target, const std::function<POINT()>& aim, int clicks, 
 
 std::string ClickOn(HWND target, POINT screen, int clicks, DWORD down) {
   return ClickAt(target, [screen] { return screen; }, clicks, down);
+}
+
+std::string PressOn(HWND target, POINT screen, DWORD down) {
+  return ClickAt(target, [screen] { return screen; }, 0, down);
+}
+
+void Release(POINT screen, DWORD down) {
+  Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | down << 1, screen)});
 }
 
 std::string ClickOn(HWND target) {

@@ -40,6 +40,10 @@ std::string WhyNoClickOn(HWND target, POINT screen);
 // then nothing was clicked. Handles this thread's messages while it waits
 // when target is this thread's window.
 std::string ClickOn(HWND target, POINT screen, int clicks = 1, DWORD down = MOUSEEVENTF_LEFTDOWN);
+// Half a click: waits as ClickOn does, then only presses the button (down
+// as for ClickOn) at the point and holds it. Release lets it go there.
+std::string PressOn(HWND target, POINT screen, DWORD down = MOUSEEVENTF_LEFTDOWN);
+void Release(POINT screen, DWORD down = MOUSEEVENTF_LEFTDOWN);
 // The same in the middle of target, where it is when the click goes: a
 // target that moves while the click waits is followed.
 std::string ClickOn(HWND target);

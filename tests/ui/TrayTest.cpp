@@ -15,10 +15,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,67 @@ std::string WindowAt(POINT screen) {
   return ClassName(WindowFromPoint(screen));
 }
 
+// The shell's tray call replaced: each call the program makes is recorded,
+// and the first `failures` adds are refused, as at logon while the shell is
+// still starting; a busy shell may also take such an add and still say it
+// failed. The rest go to the shell as they are.
+class TFakeShell {
+public:
+  enum TRefusal { Refused, TakenButReportedFailed };
+  struct TCall {
+    DWORD message;
+    NOTIFYICONDATAW data; // as far as the program's cbSize gives it
+  };
+
+  explicit TFakeShell(int failures, TRefusal how = Refused) {
+    failuresLeft = failures;
+    refusal = how;
+    calls.clear();
+    TForm1::NotifyIcon = Notify;
+    TForm1::TrayRetryInterval = 50;
+    TForm1::TrayRetries = 10;
+  }
+  ~TFakeShell() {
+    TForm1::NotifyIcon = Shell_NotifyIconW;
+    TForm1::TrayRetryInterval = 1000;
+    TForm1::TrayRetries = 60;
+  }
+  TFakeShell(const TFakeShell&) = delete;
+  TFakeShell& operator=(const TFakeShell&) = delete;
+
+  static int Count(DWORD message) {
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [message](const TCall& c) { return c.message == message; }));
+  }
+  static int Refusals() { return refused; }
+  // The last record the program gave with an add, or nullptr.
+  static const NOTIFYICONDATAW* LastAdd() {
+    for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+      if (c->message == NIM_ADD) return &c->data;
+    return nullptr;
+  }
+
+  // The calls come on the window's thread, the test's own.
+  static inline std::vector<TCall> calls;
+
+private:
+  static inline int failuresLeft = 0, refused = 0;
+  static inline TRefusal refusal = Refused;
+
+  static BOOL WINAPI Notify(DWORD message, PNOTIFYICONDATAW data) {
+    TCall call{message, {}};
+    memcpy(&call.data, data, std::min<size_t>(data->cbSize, sizeof call.data));
+    calls.push_back(call);
+    if (message == NIM_ADD && failuresLeft > 0) {
+      --failuresLeft;
+      ++refused;
+      if (refusal == TakenButReportedFailed) Shell_NotifyIconW(message, data);
+      return FALSE;
+    }
+    return Shell_NotifyIconW(message, data);
+  }
+};
+
 class TrayTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -160,11 +223,15 @@ protected:
   // button's release (for the right button, once its menu has closed).
   void ClickIcon(DWORD down, UINT release) {
     POINT icon{-1, -1};
-    ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }))
-        << "the tray shows no new icon (" << RealInput::TrayIconsShown() << ")";
+    ASSERT_NO_FATAL_FAILURE(FindIcon(icon));
     ASSERT_EQ(RealInput::ClickOn(FindWindowW(L"Shell_TrayWnd", nullptr), icon, 1, down), "");
     ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(release); }))
         << "the icon never reported the click";
+  }
+  // Where the program's icon is drawn, once the tray shows it.
+  void FindIcon(POINT& icon) {
+    ASSERT_TRUE(UserInput::WaitUntil([&] { return (icon = RealInput::TrayIconPoint(iconsBefore)).x >= 0; }))
+        << "the tray shows no new icon (" << RealInput::TrayIconsShown() << ")";
   }
   void ExpectInTray() {
     EXPECT_FALSE(IsWindowVisible(form->Handle())) << "no window, so no taskbar button";
@@ -186,9 +253,48 @@ protected:
 };
 
 TEST_F(TrayTest, MinimisingHidesTheWindowAndAddsOneIcon) {
+  TFakeShell shell(0); // every call goes to the shell, and is read here
   Start();
   Minimise();
   ExpectInTray();
+  EXPECT_EQ(TFakeShell::Count(NIM_ADD), 1);
+  const NOTIFYICONDATAW* added = TFakeShell::LastAdd();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->cbSize, static_cast<DWORD>(NOTIFYICONDATAW_V1_SIZE));
+  EXPECT_EQ(added->hWnd, form->Handle());
+  EXPECT_EQ(added->uID, 1u);
+  EXPECT_EQ(added->uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+  EXPECT_EQ(added->uCallbackMessage, TForm1::kTrayMessage);
+  EXPECT_NE(added->hIcon, nullptr);
+  EXPECT_EQ(Utf8(added->szTip), "Orvanta") << "the tip shown over the icon";
+}
+
+// The left button pressed on the icon and held: the window stays in the
+// tray until the button is let go.
+TEST_F(TrayTest, TheWindowComesBackOnTheReleaseOfTheLeftButtonNotItsPress) {
+  Start();
+  Minimise();
+  POINT icon{-1, -1};
+  ASSERT_NO_FATAL_FAILURE(FindIcon(icon));
+  const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_EQ(RealInput::PressOn(tray, icon), "");
+  // Let go whatever happens, or the held button spoils the cases after this.
+  struct TRelease {
+    POINT at;
+    bool done = false;
+    void Now() {
+      if (!done) RealInput::Release(at);
+      done = true;
+    }
+    ~TRelease() { Now(); }
+  } release{icon};
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(WM_LBUTTONDOWN); }))
+      << "the icon never reported the press";
+  ExpectInTray();
+  release.Now();
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return reports->Handled(WM_LBUTTONUP); }))
+      << "the icon never reported the release";
+  ExpectShown();
 }
 
 // The pointer moved over the icon and the middle button clicked on it: the
@@ -311,50 +417,16 @@ TEST_F(TrayTest, ANewTaskbarGetsTheIconBack) {
   EXPECT_FALSE(TrayIconExists(form->Handle()));
 }
 
-// The shell's tray call made to fail, as at logon while the shell is still
-// starting: the first `failures` adds are refused, the rest go to the shell.
-class TFailingTray {
-public:
-  explicit TFailingTray(int failures) {
-    failuresLeft = failures;
-    refused = 0;
-    tip.clear();
-    TForm1::NotifyIcon = Notify;
-    TForm1::TrayRetryInterval = 50;
-    TForm1::TrayRetries = 10;
-  }
-  ~TFailingTray() {
-    TForm1::NotifyIcon = Shell_NotifyIconW;
-    TForm1::TrayRetryInterval = 1000;
-    TForm1::TrayRetries = 60;
-  }
-  TFailingTray(const TFailingTray&) = delete;
-  TFailingTray& operator=(const TFailingTray&) = delete;
-
-  static inline std::atomic<int> failuresLeft{0}, refused{0};
-  // The tip of the last icon the program asked the shell to add.
-  static inline std::string tip;
-
-private:
-  static BOOL WINAPI Notify(DWORD message, PNOTIFYICONDATAW data) {
-    if (message == NIM_ADD && data->uFlags & NIF_TIP) tip = Utf8(data->szTip);
-    if (message == NIM_ADD && failuresLeft > 0) {
-      --failuresLeft;
-      ++refused;
-      return FALSE;
-    }
-    return Shell_NotifyIconW(message, data);
-  }
-};
-
 TEST_F(TrayTest, AnIconTheShellRefusesAtTheStartIsAddedWhenItTakesIt) {
-  TFailingTray tray(3);
+  TFakeShell shell(3);
   TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
   form = StartProgram();
   EXPECT_FALSE(TrayIconExists(form->Handle())) << "the shell refused it";
   ASSERT_TRUE(UserInput::WaitUntil([&] { return TrayIconExists(form->Handle()); })) << "the icon never came";
-  EXPECT_EQ(TFailingTray::refused, 3);
-  EXPECT_EQ(TFailingTray::tip, "Orvanta") << "the icon's tip, as the shell was given it";
+  EXPECT_EQ(TFakeShell::Refusals(), 3);
+  ASSERT_NE(TFakeShell::LastAdd(), nullptr);
+  EXPECT_TRUE(TFakeShell::LastAdd()->uFlags & NIF_TIP);
+  EXPECT_EQ(Utf8(TFakeShell::LastAdd()->szTip), "Orvanta") << "the icon's tip, as the shell was given it";
   ExpectInTray();
   reports = std::make_unique<TTrayReports>(form->Handle());
   ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
@@ -362,11 +434,11 @@ TEST_F(TrayTest, AnIconTheShellRefusesAtTheStartIsAddedWhenItTakesIt) {
 }
 
 TEST_F(TrayTest, ANewTaskbarTakesARefusedIconAtOnce) {
-  TFailingTray tray(1);
+  TFakeShell shell(1);
   TForm1::TrayRetryInterval = 60000; // no second try of its own within the test
   TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
   form = StartProgram();
-  ASSERT_EQ(TFailingTray::refused, 1);
+  ASSERT_EQ(TFakeShell::Refusals(), 1);
   ASSERT_FALSE(TrayIconExists(form->Handle()));
   SendMessageW(form->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(TrayIconExists(form->Handle()));
@@ -374,15 +446,48 @@ TEST_F(TrayTest, ANewTaskbarTakesARefusedIconAtOnce) {
 }
 
 TEST_F(TrayTest, AnIconTheShellNeverTakesLeavesTheWindowShown) {
-  TFailingTray tray(1000);
+  TFakeShell shell(1000);
   TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=1\r\npage=0\r\n");
   form = StartProgram();
   ASSERT_FALSE(IsWindowVisible(form->Handle()));
   ASSERT_TRUE(UserInput::WaitUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }))
       << "the window stayed hidden with no icon";
-  EXPECT_EQ(TFailingTray::refused, TForm1::TrayRetries);
+  EXPECT_EQ(TFakeShell::Refusals(), TForm1::TrayRetries);
   EXPECT_FALSE(form->InTray());
   ExpectShown();
+}
+
+// A busy shell takes the icon and still reports the add as failed: the
+// next try finds the icon there instead of adding it again, the window stays
+// in the tray, and a click on the icon brings the window back and takes the
+// icon away.
+TEST_F(TrayTest, AnIconTheShellTookThoughItReportedFailureIsNotAddedAgain) {
+  TFakeShell shell(1000, TFakeShell::TakenButReportedFailed);
+  Start();
+  Minimise();
+  ASSERT_TRUE(UserInput::WaitUntil([&] { return form->TrayIconShown(); }))
+      << "the tries went on: " << TFakeShell::Count(NIM_ADD) << " adds, " << TFakeShell::Count(NIM_MODIFY)
+      << " questions; the window is " << (IsWindowVisible(form->Handle()) ? "shown" : "hidden");
+  EXPECT_EQ(TFakeShell::Count(NIM_ADD), 1);
+  EXPECT_EQ(TFakeShell::Count(NIM_MODIFY), 1) << "asked once whether the icon is there";
+  ExpectInTray();
+  ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
+  ExpectShown();
+  EXPECT_EQ(TFakeShell::Count(NIM_ADD), 1);
+}
+
+// The same shell, and the icon clicked before the next try: the window comes
+// back and the icon goes, though the program never heard the add succeed.
+TEST_F(TrayTest, AClickOnAnIconReportedFailedTakesItAway) {
+  TFakeShell shell(1000, TFakeShell::TakenButReportedFailed);
+  TForm1::TrayRetryInterval = 60000; // no second try within the test
+  Start();
+  Minimise();
+  ASSERT_TRUE(TrayIconExists(form->Handle())) << "the shell took it";
+  ASSERT_FALSE(form->TrayIconShown()) << "the program heard of a failure";
+  ClickIcon(MOUSEEVENTF_LEFTDOWN, WM_LBUTTONUP);
+  ExpectShown();
+  EXPECT_EQ(TFakeShell::Count(NIM_ADD), 1);
 }
 
 } // namespace

@@ -21,11 +21,30 @@
 
 namespace {
 
-constexpr const char* kBefore = "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=1\r\n";
+// Autorun=1 is no default: a save that took it from the page's defaults
+// would show.
+constexpr const char* kBefore = "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=1\r\n";
+
+const wchar_t* const kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Whether the program's autostart value is in the user's Run key.
+bool InAutorun() {
+  return RegGetValueW(HKEY_CURRENT_USER, kRunKey, L"Orvanta", RRF_RT_REG_SZ, nullptr, nullptr, nullptr) ==
+         ERROR_SUCCESS;
+}
+
+void RemoveAutorunValue() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    RegDeleteValueW(key, L"Orvanta");
+    RegCloseKey(key);
+  }
+}
 
 class UnreadSettingsTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    RemoveAutorunValue();
     Application().SetExeName(folder / "Orvanta.exe");
     Application().SetTitle("Orvanta");
     TTempFolder::WriteFile(folder / "config.ini", kBefore);
@@ -33,6 +52,7 @@ protected:
   void TearDown() override {
     if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
     if (form) Application().DestroyForms();
+    RemoveAutorunValue();
   }
 
   // The program starts while config.ini is held with no sharing; then the
@@ -109,8 +129,10 @@ TEST_F(UnreadSettingsTest, SaveKeepsFromTheFileWhatTheUserDidNotChange) {
     EXPECT_TRUE(UserInput::WaitUntil([&] { return Settings() != kBefore; })) << "nothing was saved";
     for (const TBoxSeen& box : boxes.Seen()) ADD_FAILURE() << "a box: " << box.Text;
   }
-  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=1\r\nAutorun=0\r\npage=0\r\n");
+  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=1\r\nAutorun=1\r\npage=0\r\n");
   EXPECT_EQ(form->LabeledEdit1->Text(), "C:\\Games\\hl.exe") << "the page shows what was saved";
+  EXPECT_TRUE(form->CheckBox3->Checked()) << "the page shows what was saved";
+  EXPECT_TRUE(InAutorun()) << "the saved Autorun=1 starts the program with Windows";
 }
 
 TEST_F(UnreadSettingsTest, CancelReadsTheFileAgainAndTheEndOfTheRunSavesAsUsual) {
@@ -120,7 +142,7 @@ TEST_F(UnreadSettingsTest, CancelReadsTheFileAgainAndTheEndOfTheRunSavesAsUsual)
   ASSERT_TRUE(UserInput::WaitUntil([&] { return form->LabeledEdit1->Text() == "C:\\Games\\hl.exe"; }))
       << "the file was not read again";
   CloseWithAltF4();
-  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=0\r\nAutorun=0\r\npage=0\r\n");
+  EXPECT_EQ(Settings(), "[Settings]\r\nHLPath=C:\\Games\\hl.exe\r\nHide=0\r\nAutorun=1\r\npage=0\r\n");
 }
 
 } // namespace
