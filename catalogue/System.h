@@ -39,8 +39,11 @@ TReadResult ReadWholeFile(const std::string& path, std::string& data);
 // - the folder takes no new files (only the file itself may be written).
 // During an in-place write the whole new text stays beside the file as
 // "<file name>.orvanta-recovered" (or "...-recovered-2" and on, when that is
-// taken), which no save removes; it goes once the file is whole. When a step
-// failed after the file was changed, kept (if given) receives its name.
+// taken), which no save removes; it goes once the file is whole. An in-place
+// write that fails part way (a full disk) puts the old text back, at its old
+// length. Where that fails too, the whole new text stays beside the file, or
+// where the folder takes no new files, in the user's temporary folder under
+// the same name, and kept (if given) receives its name.
 //
 // Returns 0, or the system's error code (never 0 when a step failed); on
 // failure the file is left as it was, unless kept names the whole copy.
@@ -67,6 +70,27 @@ unsigned long HeldFileWaitsForTests();
 // written and no error code, as a failing device or driver may. 0 restores
 // normal writing.
 void SimulateStalledWritesForTests(size_t bytes);
+
+#ifdef _WIN32
+// For the tests of the in-place writes (the Windows builds; the host build
+// writes nothing in place). From then on, each in-place write of the file
+// itself puts the first `bytes` bytes of the new text and then fails with
+// errorCode, as a disk that fills up does; with restoreFails, putting the old
+// text back fails too, at once. errorCode 0 restores normal writing.
+void SimulateFailingInPlaceWritesForTests(size_t bytes, int errorCode, bool restoreFails);
+
+// For the kill-mid-save tool: from then on, each in-place write of the file
+// itself goes in pieces of at most `bytes` bytes with a pause of `pauseMs`
+// milliseconds after each, so that a kill can land inside it. 0 restores
+// normal writing.
+void SimulateSlowInPlaceWritesForTests(size_t bytes, unsigned pauseMs);
+
+// For the kill-mid-save tool: from then on (true), a save that finds its file
+// held without deletion sharing writes it in place at once, without the
+// short wait for the other program to let go (the catalogue's tests cover
+// that wait). false restores the wait.
+void SkipHeldFileWaitsForTests(bool skip);
+#endif
 
 // Creates the file, or truncates it to zero length. Returns 0 or the code.
 int CreateEmptyFile(const std::string& path);

@@ -34,6 +34,16 @@ private:
 
 size_t g_stallAfter = 0; // SimulateStalledWritesForTests
 
+// How the tests' seams make an in-place write of the file itself go.
+struct TWriteSeam {
+  size_t FailAfter = 0; // with FailError: the bytes put before the write fails
+  DWORD FailError = 0;
+  size_t Piece = 0; // at most this many bytes a write, with a pause after each
+  DWORD PauseMs = 0;
+};
+TWriteSeam g_inPlaceSeam;    // SimulateFailingInPlaceWritesForTests, SimulateSlowInPlaceWritesForTests
+bool g_restoreFails = false; // SimulateFailingInPlaceWritesForTests
+
 DWORD LastErrorOr(DWORD fallback) {
   const DWORD err = GetLastError();
   return err != ERROR_SUCCESS ? err : fallback;
@@ -41,10 +51,15 @@ DWORD LastErrorOr(DWORD fallback) {
 
 // Writes all of data from the handle's position. Returns 0 or an error code,
 // also when the system reports success but takes nothing.
-DWORD WriteAll(HANDLE h, const std::string& data) {
+DWORD WriteAll(HANDLE h, const std::string& data, const TWriteSeam& seam = TWriteSeam()) {
   size_t done = 0;
   while (done < data.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 30));
+    if (seam.FailError != ERROR_SUCCESS) {
+      if (done >= seam.FailAfter) return seam.FailError;
+      chunk = static_cast<DWORD>(std::min<size_t>(chunk, seam.FailAfter - done));
+    }
+    if (seam.Piece != 0) chunk = static_cast<DWORD>(std::min<size_t>(chunk, seam.Piece));
     DWORD written = 0;
     BOOL ok = TRUE;
     if (g_stallAfter != 0 && done >= g_stallAfter) {
@@ -56,6 +71,7 @@ DWORD WriteAll(HANDLE h, const std::string& data) {
     if (!ok) return LastErrorOr(ERROR_WRITE_FAULT);
     if (written == 0) return ERROR_WRITE_FAULT;
     done += written;
+    if (seam.PauseMs != 0) Sleep(seam.PauseMs);
   }
   return ERROR_SUCCESS;
 }
@@ -184,6 +200,7 @@ DWORD PutInPlace(const std::wstring& tempName, const std::wstring& target) {
 int g_actionDepth = 0;
 std::vector<std::wstring> g_refusedInAction;
 unsigned long g_heldWaits = 0;
+bool g_skipHeldWaits = false; // SkipHeldFileWaitsForTests
 
 bool RefusedInThisAction(const std::wstring& target) {
   for (const std::wstring& refused : g_refusedInAction)
@@ -191,11 +208,17 @@ bool RefusedInThisAction(const std::wstring& target) {
   return false;
 }
 
+// "<file>.orvanta-recovered", then "...-recovered-2" and on.
+std::wstring KeptName(const std::wstring& file, int n) {
+  return file + kKeptMark + (n == 1 ? std::wstring() : L"-" + std::to_wstring(n));
+}
+constexpr int kKeptNames = 99;
+
 // Moves the whole copy to the first free "<file>.orvanta-recovered[-N]".
 // Returns its name, or nothing when it could not be moved.
 std::wstring KeepWholeCopy(const std::wstring& target, const std::wstring& copy) {
-  for (int n = 1; n <= 99; ++n) {
-    const std::wstring name = target + kKeptMark + (n == 1 ? std::wstring() : L"-" + std::to_wstring(n));
+  for (int n = 1; n <= kKeptNames; ++n) {
+    const std::wstring name = KeptName(target, n);
     if (MoveFileExW(copy.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) return name;
     const DWORD err = GetLastError();
     if (err != ERROR_ALREADY_EXISTS && err != ERROR_FILE_EXISTS) break;
@@ -203,39 +226,107 @@ std::wstring KeepWholeCopy(const std::wstring& target, const std::wstring& copy)
   return std::wstring();
 }
 
+// Where nothing could be kept beside the file: the whole text goes to the
+// user's temporary folder, which takes new files where the file's own folder
+// may not, as "<file name>.orvanta-recovered[-N]". Returns its name, or
+// nothing when it could not be written whole.
+std::wstring KeepInTempFolder(const std::wstring& target, const std::string& data) {
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  if (length == 0 || length > MAX_PATH) return std::wstring();
+  const auto slash = target.find_last_of(L"\\/");
+  const std::wstring file = LongForm(Utf8(std::wstring(temp, length) + target.substr(slash + 1)));
+  for (int n = 1; n <= kKeptNames; ++n) {
+    const std::wstring name = KeptName(file, n);
+    THandle copy(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy.Valid()) {
+      const DWORD err = GetLastError();
+      if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) continue;
+      break;
+    }
+    const bool whole = WriteAll(copy.Get(), data) == ERROR_SUCCESS && FlushFileBuffers(copy.Get());
+    if (copy.Close() && whole) return name;
+    DeleteAnyway(name);
+    break;
+  }
+  return std::wstring();
+}
+
+// Reads the whole file from its start through the handle.
+DWORD ReadAll(HANDLE h, std::string& data) {
+  data.clear();
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) return LastErrorOr(ERROR_READ_FAULT);
+  if (static_cast<unsigned long long>(size.QuadPart) > kLargestWholeFile) return ERROR_FILE_TOO_LARGE;
+  try {
+    data.resize(static_cast<size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  size_t done = 0;
+  while (done < data.size()) {
+    DWORD got = 0;
+    if (!ReadFile(h, &data[done], static_cast<DWORD>(data.size() - done), &got, nullptr))
+      return LastErrorOr(ERROR_READ_FAULT);
+    if (got == 0) break;
+    done += got;
+  }
+  data.resize(done);
+  return ERROR_SUCCESS;
+}
+
+// Makes bytes the file's whole text through the handle, flushed to disk.
+DWORD PutWhole(HANDLE h, const std::string& bytes, const TWriteSeam& seam) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) return LastErrorOr(ERROR_WRITE_FAULT);
+  DWORD err = WriteAll(h, bytes, seam);
+  // The old text's tail goes. A file another program has mapped refuses the
+  // cut; one that has its length already needs none.
+  LARGE_INTEGER size{};
+  if (err == ERROR_SUCCESS &&
+      (!GetFileSizeEx(h, &size) || static_cast<unsigned long long>(size.QuadPart) != bytes.size()) &&
+      !SetEndOfFile(h))
+    err = LastErrorOr(ERROR_WRITE_FAULT);
+  if (err == ERROR_SUCCESS && !FlushFileBuffers(h)) err = LastErrorOr(ERROR_WRITE_FAULT);
+  return err;
+}
+
 // The save's last resort: the file rewritten through a handle that shares
 // reading and writing, as another program's handle allows, and as Windows'
 // own profile functions write. copy names a whole copy of data beside the
 // file, or is empty where the folder takes no new files. Before the file is
 // touched the copy takes its kept name, so that a write cut short leaves the
-// whole text beside the file; the copy goes once the file is whole, and stays
-// (its name in kept) when a step failed after the file was changed.
+// whole text beside the file. A write that fails (a full disk) puts the old
+// text back, at its old length, and the copy goes, as it goes once the file
+// is whole. Where the old text cannot be put back either, the whole new text
+// stays: beside the file, or else in the user's temporary folder, and kept
+// (if given) receives its name.
 DWORD WriteInPlace(const std::wstring& target, const std::string& data, const std::wstring& copy,
                    std::string* kept) {
-  THandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) {
-    const DWORD err = LastErrorOr(ERROR_ACCESS_DENIED);
+  THandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string old;
+  DWORD err = file.Valid() ? ReadAll(file.Get(), old) : LastErrorOr(ERROR_ACCESS_DENIED);
+  if (err != ERROR_SUCCESS) {
     if (!copy.empty()) DeleteAnyway(copy);
     return err;
   }
-  const std::wstring keptName = copy.empty() ? std::wstring() : KeepWholeCopy(target, copy);
+  std::wstring keptName = copy.empty() ? std::wstring() : KeepWholeCopy(target, copy);
   if (!copy.empty() && keptName.empty()) DeleteAnyway(copy); // the write goes on as Windows' own would
-  DWORD err = WriteAll(file.Get(), data);
-  // The old text's tail goes. A file another program has mapped refuses the
-  // cut; one that has its length already needs none.
-  LARGE_INTEGER size{};
-  if (err == ERROR_SUCCESS && (!GetFileSizeEx(file.Get(), &size) ||
-                               static_cast<unsigned long long>(size.QuadPart) != data.size()) &&
-      !SetEndOfFile(file.Get()))
-    err = LastErrorOr(ERROR_WRITE_FAULT);
-  if (err == ERROR_SUCCESS && !FlushFileBuffers(file.Get())) err = LastErrorOr(ERROR_WRITE_FAULT);
-  if (!file.Close() && err == ERROR_SUCCESS) err = LastErrorOr(ERROR_WRITE_FAULT);
-  if (err == ERROR_SUCCESS) {
-    if (!keptName.empty()) DeleteAnyway(keptName);
-  } else if (!keptName.empty() && kept) {
-    *kept = ShortForm(keptName);
+  err = PutWhole(file.Get(), data, g_inPlaceSeam);
+  bool restored = false;
+  if (err != ERROR_SUCCESS) {
+    TWriteSeam restoreSeam;
+    if (g_restoreFails) restoreSeam.FailError = g_inPlaceSeam.FailError;
+    restored = PutWhole(file.Get(), old, restoreSeam) == ERROR_SUCCESS;
   }
+  if (!file.Close() && err == ERROR_SUCCESS) err = LastErrorOr(ERROR_WRITE_FAULT);
+  if (err == ERROR_SUCCESS || restored) {
+    if (!keptName.empty()) DeleteAnyway(keptName);
+    return err;
+  }
+  if (keptName.empty()) keptName = KeepInTempFolder(target, data);
+  if (!keptName.empty() && kept) *kept = ShortForm(keptName);
   return err;
 }
 
@@ -329,7 +420,7 @@ int ReplaceFileContents(const std::string& path, const std::string& data, std::s
   if (err != ERROR_SUCCESS && existed && HeldWithoutDeleteSharing(err)) {
     // A sync tool or a scanner may hold the file for a moment.
     ++g_heldWaits;
-    for (int retry = 0; retry < 20 && HeldWithoutDeleteSharing(err); ++retry) {
+    for (int retry = 0; retry < (g_skipHeldWaits ? 0 : 20) && HeldWithoutDeleteSharing(err); ++retry) {
       Sleep(50);
       err = PutInPlace(tempName, target);
     }
@@ -354,6 +445,19 @@ TSaveAction::~TSaveAction() {
 unsigned long HeldFileWaitsForTests() { return g_heldWaits; }
 
 void SimulateStalledWritesForTests(size_t bytes) { g_stallAfter = bytes; }
+
+void SimulateFailingInPlaceWritesForTests(size_t bytes, int errorCode, bool restoreFails) {
+  g_inPlaceSeam.FailAfter = bytes;
+  g_inPlaceSeam.FailError = static_cast<DWORD>(errorCode);
+  g_restoreFails = errorCode != 0 && restoreFails;
+}
+
+void SimulateSlowInPlaceWritesForTests(size_t bytes, unsigned pauseMs) {
+  g_inPlaceSeam.Piece = bytes;
+  g_inPlaceSeam.PauseMs = bytes != 0 ? pauseMs : 0;
+}
+
+void SkipHeldFileWaitsForTests(bool skip) { g_skipHeldWaits = skip; }
 
 int CreateEmptyFile(const std::string& path) {
   // OPEN_ALWAYS, then truncate: a file that cannot be opened for writing is

@@ -35,9 +35,8 @@ namespace {
 // A handle held open on a file, as another program would hold it.
 class TOpenFile {
 public:
-  TOpenFile(const std::string& path, DWORD share)
-      : h_(CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr)) {
+  TOpenFile(const std::string& path, DWORD share, DWORD access = GENERIC_READ)
+      : h_(CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
     if (h_ == INVALID_HANDLE_VALUE)
       throw std::runtime_error("cannot open " + path + ": error " + std::to_string(GetLastError()));
   }
@@ -368,15 +367,14 @@ INSTANTIATE_TEST_SUITE_P(Operations, FolderTakingNoNewFiles, ::testing::ValuesIn
 
 // A program that maps the file (and holds it without sharing deletion)
 // refuses the cut at the end of an in-place write that makes it shorter: the
-// file holds the new text and the old one's tail. The whole new text is kept
-// beside it, the error names that copy, and later saves never remove it.
-TEST_P(MappedByAnotherProgram, KeepsTheWholeNewTextBesideTheFileAndNamesIt) {
+// old text goes back whole, the copy kept beside it during the write goes,
+// and the save fails as a refused one does.
+TEST_P(MappedByAnotherProgram, PutsTheOldTextBackAndFails) {
   const TWriteOperation& op = GetParam();
   const std::string expected = Expected(op);
   ASSERT_LT(expected.size(), std::string(op.Bytes).size()) << "the operation must make the file shorter";
   TTempFolder folder;
   const std::string path = folder / op.FileName;
-  const std::string kept = path + ".orvanta-recovered";
   TTempFolder::WriteFile(path, op.Bytes);
   {
     TOpenFile held(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -386,23 +384,148 @@ TEST_P(MappedByAnotherProgram, KeepsTheWholeNewTextBesideTheFileAndNamesIt) {
     ASSERT_NE(view, nullptr);
     try {
       op.Run(path);
-      ADD_FAILURE() << "no error raised";
+      ADD_FAILURE() << "no error raised: the file was cut after all, nothing was tested";
     } catch (const EIniFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ". Its whole new text is kept in " + kept);
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
     UnmapViewOfFile(view);
     CloseHandle(mapping);
   }
-  EXPECT_NE(TTempFolder::ReadFile(path), expected) << "the file was cut after all: nothing was tested";
-  EXPECT_EQ(TTempFolder::ReadFile(kept), expected);
-  // The next save, with nothing in its way, cleans up after cut-short saves.
+  EXPECT_EQ(TTempFolder::ReadFile(path), op.Bytes);
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{op.FileName});
+  // With the mapping gone the next save goes through.
   op.Run(path);
-  EXPECT_EQ(TTempFolder::ReadFile(kept), expected);
-  EXPECT_EQ(Listing(folder), (std::vector<std::string>{op.FileName, op.FileName + std::string(".orvanta-recovered")}));
+  EXPECT_EQ(TTempFolder::ReadFile(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShorterFiles, MappedByAnotherProgram,
                          ::testing::Values(kWriteOperations[0], kWriteOperations[2]), OperationName);
+
+// Where a save writes the file in place: a folder that takes no new files
+// (nothing can be kept beside the file), or a file another program holds
+// without sharing deletion (the whole new text is kept beside it first).
+enum class TInPlace { NoNewFiles, Held };
+
+struct TFailingWriteCase {
+  const char* Name;
+  TInPlace Where;
+  bool RestoreFails; // the old text cannot be put back either
+};
+
+const TFailingWriteCase kFailingWriteCases[] = {
+    {"NoNewFiles_Restored", TInPlace::NoNewFiles, false},
+    {"NoNewFiles_RestoreFails", TInPlace::NoNewFiles, true},
+    {"Held_Restored", TInPlace::Held, false},
+    {"Held_RestoreFails", TInPlace::Held, true},
+};
+
+void PrintTo(const TFailingWriteCase& c, std::ostream* os) { *os << c.Name; }
+
+using TFailingWriteParam = std::tuple<TWriteOperation, TFailingWriteCase>;
+
+class FailingInPlaceWrite : public ::testing::TestWithParam<TFailingWriteParam> {};
+
+std::string UserTempFolder() {
+  wchar_t temp[MAX_PATH + 1] = L"";
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  return Utf8(temp, length);
+}
+
+// The disk fills up 8 bytes before the end of the new text (for the list
+// file: inside its new entry). The old text goes back whole, its old length
+// with it; where even that fails, the whole new text is kept where it can be
+// written, beside the file or else in the user's temporary folder, and the
+// error names it.
+TEST_P(FailingInPlaceWrite, LeavesTheOldTextWholeOrKeepsTheNewTextAndNamesIt) {
+  const TWriteOperation& op = std::get<0>(GetParam());
+  const TFailingWriteCase& c = std::get<1>(GetParam());
+  if (c.Where == TInPlace::NoNewFiles && !TImmutable::Available()) GTEST_SKIP() << "needs Wine to run chattr";
+  const std::string expected = Expected(op);
+  const size_t cut = expected.size() - 8;
+  TTempFolder folder;
+  const std::string path = folder / op.FileName;
+  TTempFolder::WriteFile(path, op.Bytes);
+  std::string message;
+  {
+    std::unique_ptr<TImmutable> noNewFiles;
+    std::unique_ptr<TOpenFile> held;
+    if (c.Where == TInPlace::NoNewFiles)
+      noNewFiles = std::make_unique<TImmutable>(folder.Path());
+    else
+      held = std::make_unique<TOpenFile>(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    SimulateFailingInPlaceWritesForTests(cut, ERROR_DISK_FULL, c.RestoreFails);
+    try {
+      op.Run(path);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EIniFileError& e) {
+      message = e.what();
+    }
+    SimulateFailingInPlaceWritesForTests(0, 0, false);
+  }
+  const std::string bytes = TTempFolder::ReadFile(path);
+  const std::string unable = "Unable to write to " + path;
+  if (!c.RestoreFails) {
+    EXPECT_EQ(message, unable);
+    EXPECT_EQ(bytes, op.Bytes) << "the old text, at its old length";
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{op.FileName}) << "nothing is left beside the file";
+    return;
+  }
+  EXPECT_EQ(bytes.substr(0, cut), expected.substr(0, cut));
+  EXPECT_NE(bytes, expected) << "the write did not fail part way: nothing was tested";
+  const std::string keptIn = unable + ". Its whole new text is kept in ";
+  ASSERT_EQ(message.compare(0, keptIn.size(), keptIn), 0) << message;
+  const std::string kept = message.substr(keptIn.size());
+  const std::string keptName = std::string(op.FileName) + ".orvanta-recovered";
+  if (c.Where == TInPlace::Held) {
+    EXPECT_EQ(kept, path + ".orvanta-recovered");
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{op.FileName, keptName}));
+  } else {
+    // Another test's copy may hold the first name there: "...-recovered-2" and on.
+    const std::string first = UserTempFolder() + keptName;
+    EXPECT_EQ(kept.compare(0, first.size(), first), 0) << kept;
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{op.FileName});
+  }
+  const std::string keptBytes = TTempFolder::ReadFile(kept);
+  if (c.Where == TInPlace::NoNewFiles) DeleteFileW(Wide(kept).c_str());
+  EXPECT_EQ(keptBytes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingInPlaceWrite,
+                         ::testing::Combine(::testing::Values(kWriteOperations[0], kWriteOperations[1]),
+                                            ::testing::ValuesIn(kFailingWriteCases)),
+                         [](const ::testing::TestParamInfo<TFailingWriteParam>& info) {
+                           return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+                         });
+
+// An editor or a sync tool holds the file open for writing, sharing reading
+// and writing: the program still reads it.
+TEST(HeldForWriting, TheFileStillReads) {
+  TTempFolder folder;
+  const std::string settingsPath = folder / "config.ini";
+  const std::string listPath = folder / "mods.cfg";
+  TTempFolder::WriteFile(settingsPath, kSettingsBytes);
+  TTempFolder::WriteFile(listPath, kListBytes);
+  const DWORD readWrite = GENERIC_READ | GENERIC_WRITE;
+  TOpenFile settingsHeld(settingsPath, FILE_SHARE_READ | FILE_SHARE_WRITE, readWrite);
+  TOpenFile listHeld(listPath, FILE_SHARE_READ | FILE_SHARE_WRITE, readWrite);
+  // The holds are real: a reader that does not share writing is refused.
+  const HANDLE narrow = CreateFileW(Wide(settingsPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(narrow, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  if (narrow != INVALID_HANDLE_VALUE) CloseHandle(narrow);
+
+  std::string data;
+  const TReadResult read = ReadWholeFile(settingsPath, data);
+  EXPECT_EQ(read.Status, TReadStatus::Read) << "error " << read.ErrorCode;
+  EXPECT_EQ(data, kSettingsBytes);
+  const TSettings settings = LoadSettings(settingsPath);
+  EXPECT_EQ(settings.HLPath, "C:\\Games\\Half-Life\\hl.exe");
+  EXPECT_TRUE(settings.Hide);
+  EXPECT_TRUE(settings.Autorun);
+  EXPECT_EQ(LoadModList(listPath), (std::vector<std::string>{kBaseEntry, "Example Mod"}));
+  EXPECT_EQ(ReadModEntry(listPath, "Example Mod", "C:\\hl.exe").Folder, "examplemod");
+}
 
 // A program folder whose files' paths just fit in MAX_PATH: the temporary
 // file's longer name does not, and saves work all the same.

@@ -10,13 +10,17 @@
 // writing but not deletion, as a sync tool or an editor does, so every save
 // of the child writes the file in place. There a kill may leave the file
 // torn, but then the whole new text must be beside it (the kept copy,
-// "<file>.orvanta-recovered"), and no save removes that copy.
+// "<file>.orvanta-recovered"), and no save removes that copy. The child's
+// in-place writes go in 16 pieces with a pause after each (a test seam),
+// and it writes in place at once, without the save's wait for the held file
+// to be let go: most kills then land inside the write itself.
 //
 //   kill_mid_save [--in-place] KIND KILLS [SEED]   KIND: settings, settings16 or list
 //   kill_mid_save --child KIND FOLDER ENTRIES GENERATION
 //
 // Prints the counts and the seed; exits 1 when a file was damaged, something
-// was left, or (from 20 kills on) no kill landed inside a save.
+// was left, or (from 20 kills on) no kill landed inside a save, or with
+// --in-place none tore the file inside its write.
 //
 // The folder's name holds Cyrillic and Chinese letters, which reach the child
 // through its wide command line (wmain), so the saves go to a path that no
@@ -149,6 +153,8 @@ int Child(const TKind& kind, const std::string& folder, unsigned g) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   const std::string path = folder + kind.FileName();
   const TSaveAction action;
+  SkipHeldFileWaitsForTests(true);
+  SimulateSlowInPlaceWritesForTests(kind.Bytes(g).size() / 16 + 1, 1);
   for (;; ++g) {
     DWORD put = 0;
     // A parent that is gone reads no more: saving on would only outlive it.
@@ -233,20 +239,17 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
     CloseHandle(writeEnd);
 
     // Wait for the first save to begin, then let it run a random while:
-    // from at once to several saves later. In place, the first save waits
-    // for the held file before it writes in place: the while begins when
-    // the second save does.
+    // from at once to several saves later.
     unsigned started = 0;
     DWORD got = 0;
-    for (int report = 0; report < (inPlace ? 2 : 1); ++report) {
-      if (!ReadFile(readEnd, &started, sizeof started, &got, nullptr) || got != sizeof started) {
-        DWORD code = 0;
-        GetExitCodeProcess(pi.hProcess, &code);
-        std::fprintf(stderr, "kill %d: the child ended before saving, exit code %lu\n", kill, code);
-        return 2;
-      }
+    if (!ReadFile(readEnd, &started, sizeof started, &got, nullptr) || got != sizeof started) {
+      DWORD code = 0;
+      GetExitCodeProcess(pi.hProcess, &code);
+      std::fprintf(stderr, "kill %d: the child ended before saving, exit code %lu\n", kill, code);
+      return 2;
     }
-    const unsigned waitMicro = random.Next(kind.Name == "list" ? 40000 : 15000);
+    // In place, a save's write alone makes 16 pauses of a millisecond or more.
+    const unsigned waitMicro = random.Next(kind.Name == "list" || inPlace ? 40000 : 15000);
     LARGE_INTEGER frequency, begin, now;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&begin);
@@ -321,7 +324,12 @@ int Parent(TKind kind, int kills, unsigned long long seed, bool inPlace) {
   const bool landed = kills < kMinKillsForWitness || tempsAfterKill > 0;
   if (!landed)
     std::fprintf(stderr, "no kill of %d landed while a save had its temporary file: nothing was tested\n", kills);
-  if (counts[2] != 0 || leftBeside != 0 || !landed) {
+  // In place, the witness that kills landed inside the write itself, after
+  // the whole copy was kept: files torn, each with its new text beside it.
+  const bool tore = !inPlace || kills < kMinKillsForWitness || counts[3] > 0;
+  if (!tore)
+    std::fprintf(stderr, "no kill of %d landed inside an in-place write: the kept copy was not tested\n", kills);
+  if (counts[2] != 0 || leftBeside != 0 || !landed || !tore) {
     std::fprintf(stderr, "to replay: kill_mid_save %s%s %d %llu\n", inPlace ? "--in-place " : "", kind.Name.c_str(),
                  kills, seed);
     return 1;
