@@ -25,7 +25,17 @@ stage "reproducible win32 (Orvanta.exe built again in a clone elsewhere)"
 bash scripts/reproducible.sh
 
 stage "release win32 (the zip, its checksums, its version)"
-bash scripts/release.sh
+# A committed tree (CI's fresh clone) packs as it would for players. A tree
+# with uncommitted changes must be refused, and is then packed anyway under
+# a "-modified" snapshot name, so the edits' zip is still checked.
+if [[ -z $(git status --porcelain) ]]; then
+  bash scripts/release.sh
+elif bash scripts/release.sh >/dev/null 2>&1; then
+  echo "test32: FAILED: scripts/release.sh packed a tree with uncommitted changes" >&2
+  exit 1
+else
+  bash scripts/release.sh --uncommitted
+fi
 
 stage "test win32 (32-bit Wine under qemu)"
 prefix=$ROOT/build/win32/wineprefix

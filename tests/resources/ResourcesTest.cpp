@@ -2,7 +2,9 @@
 // information. Read back from this test executable, which links the same
 // object library as Orvanta.exe.
 
+#include "Texts.h"
 #include "TopDownBitmap.h"
+#include "Utf.h"
 #include "Version.h"
 #include "VersionResource.h"
 #include "resource.h"
@@ -319,20 +321,26 @@ TEST(Resources, AppIconComesFirstSoExplorerShowsIt) {
   EXPECT_EQ(names, (std::vector<ULONG_PTR>{IDI_APP, IDI_WINDOW}));
 }
 
-TEST(Resources, ManifestAsksForCommonControls6AsInvokerOnVistaTo11) {
+TEST(Resources, ManifestAsksForCommonControls6AsInvokerOnSevenTo11) {
   const std::string manifest = LoadRawResource(IntResource(CREATEPROCESS_MANIFEST_RESOURCE_ID), IntResource(RT_MANIFEST));
   ASSERT_FALSE(manifest.empty());
   for (const char* text : {
            R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")",
            R"(processorArchitecture="*" publicKeyToken="6595b64144ccf1df")",
            R"(requestedExecutionLevel level="asInvoker")",
-           "{e2011457-1546-43c5-a5fe-008deee3d3f0}", // Vista
            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // 7
            "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // 8
            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // 8.1
            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // 10 and 11
        })
     EXPECT_NE(manifest.find(text), std::string::npos) << text;
+  // The supported systems start where the PE header's 6.1 does.
+  EXPECT_EQ(manifest.find("{e2011457-1546-43c5-a5fe-008deee3d3f0}"), std::string::npos) << "Vista";
+  const std::string first = R"(<supportedOS Id=")";
+  const size_t at = manifest.find(first);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(manifest.compare(at + first.size(), 38, "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), 0)
+      << "Windows 7 comes first";
 
   // The loader took it: the process's activation context redirects
   // comctl32.dll to the side-by-side version 6 assembly.
@@ -376,9 +384,13 @@ TEST(Resources, ManifestMakesTheProcessAwareOfEachMonitorsScale) {
   }
 }
 
-TEST(Resources, VersionInfoIs2001Orvanta) {
-  EXPECT_STREQ(ORVANTA_VERSION_STRING, "2.0.0.1");
+// The numbers of resources/Version.h, in the fixed part and the strings.
+TEST(Resources, VersionInfoIsVersionHsOrvanta) {
   EXPECT_STREQ(ORVANTA_PRODUCT_NAME, "Orvanta");
+  const std::wstring numbers = std::to_wstring(ORVANTA_VERSION_MAJOR) + L"." + std::to_wstring(ORVANTA_VERSION_MINOR) +
+                               L"." + std::to_wstring(ORVANTA_VERSION_PATCH) + L"." +
+                               std::to_wstring(ORVANTA_VERSION_BUILD);
+  EXPECT_EQ(Wide(ORVANTA_VERSION_STRING), numbers);
 
   wchar_t path[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
@@ -388,28 +400,33 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
   const VS_FIXEDFILEINFO* fixed = version.Fixed();
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00020000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00020000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+  const DWORD ms = MAKELONG(ORVANTA_VERSION_MINOR, ORVANTA_VERSION_MAJOR);
+  const DWORD ls = MAKELONG(ORVANTA_VERSION_BUILD, ORVANTA_VERSION_PATCH);
+  EXPECT_EQ(fixed->dwFileVersionMS, ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, ls);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
+  // The strings are Russian, and the translation says so: Explorer picks
+  // the string table by it.
   UINT length = 0;
   const auto* translation = static_cast<const WORD*>(version.Value(L"\\VarFileInfo\\Translation", length));
   ASSERT_NE(translation, nullptr);
   ASSERT_EQ(length, 4u);
   EXPECT_EQ(translation[0], 0x0419); // Russian
-  EXPECT_EQ(translation[1], 1251);
+  EXPECT_EQ(translation[1], 1200);   // Unicode
 
   const struct {
     const wchar_t* key;
-    const wchar_t* value;
+    std::wstring value;
   } strings[] = {
       {L"ProductName", L"Orvanta"},
-      {L"ProductVersion", L"2.0.0.1"},
-      {L"FileVersion", L"2.0.0.1"},
-      {L"CompanyName", L"Orvanta developers"},
-      {L"LegalCopyright", L"Copyright (C) Orvanta developers"},
+      {L"ProductVersion", numbers},
+      {L"FileVersion", numbers},
+      {L"CompanyName", L"Команда Orvanta"},
+      {L"FileDescription", L"Orvanta — запуск модов Half-Life"},
+      {L"LegalCopyright", L"© 2010–2027 Команда Orvanta"},
       {L"InternalName", L"Orvanta.exe"},
       {L"OriginalFilename", L"Orvanta.exe"},
   };
@@ -418,9 +435,47 @@ TEST(Resources, VersionInfoIs2001Orvanta) {
     ASSERT_TRUE(version.String(s.key, value)) << s.key;
     EXPECT_EQ(value, s.value) << s.key;
   }
-  std::wstring description;
-  ASSERT_TRUE(version.String(L"FileDescription", description));
-  EXPECT_NE(description.find(L"Orvanta"), std::wstring::npos);
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  std::string text;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  CloseHandle(file);
+  return text;
+}
+
+// The makers are named one way in the version resource, on the
+// information page (whose line keeps the year 2010) and in LICENSE, whose
+// copyright years are the resource's.
+TEST(Resources, TheMakersAreNamedAsTheInformationPageAndLicenceNameThem) {
+  wchar_t path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+  TVersionResource version{std::wstring(path)};
+  std::string makers, copyright;
+  ASSERT_TRUE(version.String("CompanyName", makers));
+  ASSERT_TRUE(version.String("LegalCopyright", copyright));
+  ASSERT_FALSE(makers.empty());
+
+  EXPECT_EQ(std::string(Texts::kMakers), "© 2010 " + makers);
+
+  const std::string sign = "© ";
+  ASSERT_EQ(copyright.compare(0, sign.size(), sign), 0) << copyright;
+  ASSERT_GT(copyright.size(), sign.size() + makers.size() + 1);
+  ASSERT_EQ(copyright.compare(copyright.size() - makers.size() - 1, std::string::npos, " " + makers), 0) << copyright;
+  std::string years = copyright.substr(sign.size(), copyright.size() - makers.size() - 1 - sign.size());
+  EXPECT_EQ(years.compare(0, 4, "2010"), 0) << years;
+  const std::string enDash = "–";
+  const size_t dash = years.find(enDash);
+  if (dash != std::string::npos) years.replace(dash, enDash.size(), "-");
+
+  const std::string licence = ReadWholeFile(Wide(ORVANTA_LICENSE));
+  ASSERT_FALSE(licence.empty()) << ORVANTA_LICENSE;
+  const std::string line = "Copyright (c) " + years + " " + makers;
+  EXPECT_NE(licence.find(line), std::string::npos) << line;
 }
 
 } // namespace

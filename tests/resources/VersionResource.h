@@ -1,7 +1,7 @@
 #pragma once
 // The version resource of a program file, read as Explorer's properties
 // read it: the fixed numbers, the translation and the Russian (0419),
-// Windows-1251 (04E3) string table, through the wide functions.
+// Unicode (04B0) string table, through the wide functions.
 //
 // A path or text in UTF-8 goes through base/Utf.h.
 
@@ -53,7 +53,7 @@ public:
   // A value of the string table; false when the table has no such key.
   bool String(const std::wstring& key, std::wstring& text) {
     UINT length = 0;
-    const auto* value = static_cast<const wchar_t*>(Value(L"\\StringFileInfo\\041904E3\\" + key, length));
+    const auto* value = static_cast<const wchar_t*>(Value(L"\\StringFileInfo\\041904B0\\" + key, length));
     if (!value) return false;
     text = value; // up to its zero: the length may or may not count it
     return true;

@@ -170,7 +170,7 @@ protected:
         {f->Button3, f->TabSheet2, 304, 152, 75, 25, "Отмена", Fixed, ms, false},
         // Information page
         {f->Label6, f->TabSheet4, 8, 8, 205, 16, "Orvanta", Fixed, {"Arial", 13, true}, true},
-        {f->Label7, f->TabSheet4, 8, 24, 73, 13, "Версия 2.0.0.1", Fixed, ms, true},
+        {f->Label7, f->TabSheet4, 8, 24, 73, 13, "Версия " ORVANTA_VERSION_STRING, Fixed, ms, true},
         {f->Label8, f->TabSheet4, 8, 40, 63, 13, "апреля 2010", Fixed, ms, true},
         {f->Label9, f->TabSheet4, 8, 64, 29, 13, "Идея:", Fixed, ms, true},
         {f->Label10, f->TabSheet4, 8, 80, 104, 13, "Программирование:", Fixed, ms, true},
