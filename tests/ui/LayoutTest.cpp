@@ -13,6 +13,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "UserInput.h"
+#include "Version.h"
 #include "VersionResource.h"
 #include "WideText.h"
 

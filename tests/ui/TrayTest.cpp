@@ -135,7 +135,10 @@ public:
   };
 
   explicit TFakeShell(int failures, TRefusal how = Refused) {
+    // Each case starts from nothing: in the 32-bit build all cases run in
+    // one process, one after another.
     failuresLeft = failures;
+    refused = 0;
     refusal = how;
     calls.clear();
     TForm1::NotifyIcon = Notify;
