@@ -69,7 +69,15 @@ TEST(FileIcon, AnIconFileGivesTheNearestFrameWhateverItsLength) {
   const struct {
     int Wanted, Width;
   } cases[] = {{16, 16}, {20, 16}, {40, 48}, {48, 48}, {96, 48}};
-  for (const bool large : {false, true}) {
+  // At this length the system's own extraction gives no icon at all in a
+  // 32-bit process (seen under the 32-bit Wine); the 64-bit build shows
+  // that only the directory is read.
+#ifdef _WIN64
+  const bool lengths[] = {false, true};
+#else
+  const bool lengths[] = {false};
+#endif
+  for (const bool large : lengths) {
     SCOPED_TRACE(large ? "larger than the largest whole read" : "as written");
     if (large) Lengthen(path, kLargestWholeFile + (1 << 20));
     for (const auto& c : cases) {
