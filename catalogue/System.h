@@ -107,7 +107,8 @@ std::string SystemErrorMessage(int errorCode);
 // of ASCII only.
 bool SameTextFolded(const std::string& a, const std::string& b);
 
-// Text in the ANSI code page to UTF-8, as the system converts it. Each byte
+// The ANSI code page, for the text of the files in it and nothing else
+// (TextCoding.cpp): a file's bytes to UTF-8, as the system converts them. Each byte
 // of a single-byte code page stands for a character of its own (one the code
 // page leaves undefined for the code point of its number), so that
 // AnsiFromUtf8 gives every such text back byte for byte.

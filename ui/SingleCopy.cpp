@@ -1,6 +1,5 @@
 #include "SingleCopy.h"
 
-#include "System.h"
 #include "Utf.h"
 
 #include <cstdint>
@@ -13,14 +12,10 @@ std::string RunningCopyName(const std::string& programFolder) {
   // and must stay short whatever the folder's length: a property name is an
   // atom (at most 255 characters) and a kernel object's name at most
   // MAX_PATH, and a folder may be longer than both. So it carries a hash of
-  // the folder. The hash runs over the lower-cased folder's bytes in the
-  // ANSI code page, as earlier versions hashed them, so an older and a newer
-  // copy in one folder still find each other; a folder the code page cannot
-  // name (which no earlier version could run from) by its UTF-8 bytes.
+  // the folder, over the lower-cased folder's UTF-8 bytes.
   std::wstring wide = Wide(programFolder);
   if (!wide.empty()) CharLowerBuffW(&wide[0], static_cast<DWORD>(wide.size()));
-  std::string folder = Utf8(wide);
-  if (std::string ansi; AnsiFromUtf8(folder, ansi)) folder = ansi;
+  const std::string folder = Utf8(wide);
   std::uint64_t hash = 14695981039346656037ull; // FNV-1a
   for (unsigned char c : folder) {
     hash ^= c;

@@ -1,7 +1,7 @@
 #pragma once
 // Every text the windows show, in one place. The texts are UTF-8, as the
-// sources (-fexec-charset=UTF-8); they become UTF-16 only at the call of a
-// Windows function, through Wide() (base/Utf.h).
+// sources; they become UTF-16 only at the call of a Windows function,
+// through Wide() (base/Utf.h).
 // The hidden terminal's texts, its verse among them, are in TerminalTexts.h.
 
 #include "Version.h"

@@ -20,6 +20,7 @@
 // must still give another, so that a mark that has gone stale is noticed.
 
 #include "IniFile.h"
+#include "System.h"
 #include "TempFolder.h"
 #include "Utf.h"
 
@@ -159,22 +160,6 @@ TOutcome FileBytes(const std::string& path) {
   return TTempFolder::ReadFile(path);
 }
 
-// UTF-8 text in the ANSI code page; false when a character has no byte there.
-bool ToAnsi(const std::string& utf8, std::string& ansi) {
-  const std::wstring text = Wide(utf8);
-  if (text.empty()) {
-    ansi.clear();
-    return true;
-  }
-  BOOL lacked = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, &lacked);
-  ansi.assign(size, '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), &ansi[0], size,
-                      nullptr, &lacked);
-  return !lacked;
-}
-
 TOutcome RunOurs(const TOperation& op, const std::string& path) {
   TIniFile ini(path);
   switch (op.Kind) {
@@ -250,7 +235,7 @@ TEST_P(IniDifferential, AnswersAsWindows) {
   if (c.File) {
     std::string bytes = *c.File;
     if (c.FileInAnsi) {
-      ASSERT_TRUE(ToAnsi(*c.File, bytes)) << "the code page " << GetACP() << " lacks a letter";
+      ASSERT_TRUE(AnsiFromUtf8(*c.File, bytes)) << "the code page " << GetACP() << " lacks a letter";
     }
     TTempFolder::WriteFile(ours, bytes);
     TTempFolder::WriteFile(system, bytes);
@@ -265,7 +250,7 @@ TEST_P(IniDifferential, AnswersAsWindows) {
   // After a write the answer is the file's bytes: in the ANSI code page too.
   TOutcome windows = c.Deviation.Windows;
   if (windows && c.FileInAnsi && (c.Operation.Kind == TKind::Write || c.Operation.Kind == TKind::Erase)) {
-    ASSERT_TRUE(ToAnsi(*c.Deviation.Windows, *windows));
+    ASSERT_TRUE(AnsiFromUtf8(*c.Deviation.Windows, *windows));
   }
   EXPECT_EQ(ourAnswer, windows) << c.Rule << ": Windows' answer";
   EXPECT_NE(systemAnswer, windows)

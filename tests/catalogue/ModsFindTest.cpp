@@ -4,6 +4,7 @@
 #include "ModList.h"
 #include "ModsFind.h"
 #include "TempFolder.h"
+#include "TextCoding.h"
 #include "Utf.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,8 @@ std::vector<std::string> SearchOrder(const std::string& folder) {
   return names;
 }
 
-// The list file's text as Windows' private-profile functions read it: UTF-16
-// after its byte-order mark, or else in the ANSI code page.
-std::string ListText(const std::string& path) {
-  const std::string bytes = TTempFolder::ReadFile(path);
-  if (bytes.compare(0, 2, "\xFF\xFE") == 0)
-    return Utf8(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-  std::wstring text(bytes.size(), L'\0');
-  text.resize(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0],
-                                  static_cast<int>(text.size())));
-  return Utf8(text);
-}
+// The list file's text, in whichever encoding it was written.
+std::string ListText(const std::string& path) { return DecodeText(TTempFolder::ReadFile(path), false).Text; }
 
 // A game folder beside the list file, which starts missing.
 struct TGameFolder {
