@@ -1,6 +1,7 @@
 #include "Link.h"
 
-#include "Application.h"
+#include "DialogOwner.h"
+#include "ErrorReport.h"
 #include "Utf.h"
 
 #include <objbase.h>
@@ -61,7 +62,7 @@ void TLink::FollowLink() {
   // A handler that fails has had its error report; nothing is opened then.
   if (OnLink) {
     bool handled = false;
-    Application().Guard([&] {
+    Guard([&] {
       OnLink(this);
       handled = true;
     });
@@ -70,7 +71,7 @@ void TLink::FollowLink() {
   const std::string target = LinkStyle == lsEmail ? "mailto:" + address_ : address_;
   // The shell's answer is not looked at: a link that cannot be opened just
   // does nothing.
-  ShellExecuteW(Application().Handle(), nullptr, Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(ApplicationWindow(), nullptr, Wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool TLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

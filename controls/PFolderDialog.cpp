@@ -1,7 +1,7 @@
 #include "PFolderDialog.h"
 
-#include "Application.h"
 #include "DialogOwner.h"
+#include "ErrorReport.h"
 #include "Utf.h"
 
 #include <commctrl.h>
@@ -97,11 +97,11 @@ public:
   TComScope& operator=(const TComScope&) = delete;
 };
 
-// Runs a handler of ours inside the application's guard; false when it
+// Runs a handler of ours inside the guard; false when it
 // threw (the default error report has then been shown).
 template <typename F> bool Guarded(F&& handler) {
   bool completed = false;
-  Application().Guard([&] {
+  Guard([&] {
     handler();
     completed = true;
   });

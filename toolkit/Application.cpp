@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "DialogOwner.h"
-#include "Form.h"
+#include "ErrorReport.h"
 #include "Utf.h"
 
 #include <commctrl.h>
@@ -26,11 +26,18 @@ TApplication::TApplication() : TComponent(nullptr) {
   // Hidden, and with no taskbar button of its own: the main form has that.
   handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                             wc.hInstance, nullptr);
+
+  TForm::SetRunner(this);
+  SetErrorReport([this](const std::string& message) { HandleException(message); });
+  SetDialogFallbacks(handle_, [this] { return mainForm_ ? mainForm_->Handle() : nullptr; });
 }
 
 TApplication::~TApplication() {
   DestroyForms();
   if (handle_) DestroyWindow(handle_);
+  SetDialogFallbacks(nullptr, nullptr);
+  SetErrorReport(nullptr);
+  TForm::SetRunner(nullptr);
 }
 
 LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -150,33 +157,4 @@ void TApplication::DestroyForms() {
   // Whether the main form shows at Run belongs to the forms just gone: the
   // next main form starts from the default.
   ShowMainForm = true;
-}
-
-namespace {
-
-struct TEnumState {
-  HWND except;
-  HWND boxOwner;
-  std::vector<HWND>* windows;
-};
-
-BOOL CALLBACK CollectEnabled(HWND window, LPARAM data) {
-  auto* state = reinterpret_cast<TEnumState*>(data);
-  if (window != state->except && window != state->boxOwner && IsWindowVisible(window) && IsWindowEnabled(window))
-    state->windows->push_back(window);
-  return TRUE;
-}
-
-} // namespace
-
-TTaskWindowsDisabled::TTaskWindowsDisabled(HWND boxOwner) : active_(GetActiveWindow()) {
-  TEnumState state{Application().Handle(), boxOwner, &disabled_};
-  EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&state));
-  for (HWND window : disabled_) EnableWindow(window, FALSE);
-}
-
-TTaskWindowsDisabled::~TTaskWindowsDisabled() {
-  for (HWND window : disabled_)
-    if (IsWindow(window)) EnableWindow(window, TRUE);
-  if (active_ && IsWindow(active_)) SetActiveWindow(active_);
 }

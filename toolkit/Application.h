@@ -7,14 +7,14 @@
 // boxes and dialogs; its text is the title.
 
 #include "Component.h"
+#include "Form.h"
 
 #include <windows.h>
 
-#include <exception>
-
-class TForm;
-
-class TApplication : public TComponent {
+// It gives the layers below what they need of it when it is made: itself to
+// the forms (TFormRunner), its error report (ErrorReport.h), and the windows
+// boxes fall back on (DialogOwner.h).
+class TApplication : public TComponent, public TFormRunner {
 public:
   TApplication();
   ~TApplication() override;
@@ -37,7 +37,7 @@ public:
     AddForm(form);
     return form;
   }
-  TForm* MainForm() const { return mainForm_; }
+  TForm* MainForm() const override { return mainForm_; }
   // Off while the main form is to stay hidden at Run (in the tray); on again
   // once the forms are destroyed.
   bool ShowMainForm = true;
@@ -45,16 +45,16 @@ public:
   // Shows the main form (unless ShowMainForm is off) and runs the message
   // loop until the main form closes; then destroys the forms.
   void Run();
-  void Terminate();
+  void Terminate() override;
   // The session ends (log-off, shut-down): the program ends as if its main
   // form closed, and the forms' OnDestroy run at once, the main form's last,
   // as nothing may run after this returns. Their windows go later, if at all.
-  void EndSession();
-  bool Terminated() const { return terminated_; }
+  void EndSession() override;
+  bool Terminated() const override { return terminated_; }
   // Handles the messages waiting in the queue, then returns.
   void ProcessMessages();
   // Handles one message as the loop does: key preview, dialog keys, tabbing.
-  void ProcessMessage(MSG& message);
+  void ProcessMessage(MSG& message) override;
 
   // A message box owned by the window the user is working in (see
   // DialogOwner) and centred on it; the program's other windows take no input
@@ -63,18 +63,8 @@ public:
   // A plain message: the text, the title as caption, no icon, one OK button.
   void ShowMessage(const std::string& text);
 
-  // Runs an event handler; an exception it throws becomes the default error
-  // report and goes no further.
-  template <typename F> void Guard(F&& handler) {
-    try {
-      handler();
-    } catch (const std::exception& e) {
-      HandleException(e.what());
-    } catch (...) {
-      HandleException("Unknown error");
-    }
-  }
-  // The default error report: the text, with a full stop added when its last
+  // The default error report, the program's from the application's start
+  // (SetErrorReport): the text, with a full stop added when its last
   // character sorts after '.', captioned with the title, error icon, OK.
   // While one report is showing, further errors show none.
   void HandleException(const std::string& message);
@@ -98,18 +88,3 @@ private:
 // The program's one application object.
 TApplication& Application();
 
-// Disables the program's enabled top-level windows while a modal box or
-// dialog of the system is up, and enables them again afterwards. The box's
-// owner is left to the box, which enables it again before it goes, so that
-// the owner (not another program) takes the activation back.
-class TTaskWindowsDisabled {
-public:
-  explicit TTaskWindowsDisabled(HWND boxOwner = nullptr);
-  ~TTaskWindowsDisabled();
-  TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
-  TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;
-
-private:
-  HWND active_;
-  std::vector<HWND> disabled_;
-};

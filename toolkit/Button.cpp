@@ -12,6 +12,17 @@ void TButton::SetDefault(bool isDefault) {
 
 void TButton::Click() { FireEvent(OnClick, this); }
 
+TDialogKeyAnswer TButton::DialogKey(WORD key, TShiftState shift) {
+  // Hidden or disabled (the focus left behind on a page that was hidden),
+  // it is clicked by no key: nothing may be clicked unseen.
+  if (shift != 0 || !Focused() || !CanTakeFocus(Handle())) return dkNotMine;
+  if (key == VK_RETURN) {
+    Click();
+    return dkUsed;
+  }
+  return key == VK_SPACE ? dkMine : dkNotMine;
+}
+
 bool TButton::HandleCommand(WORD code) {
   if (code != BN_CLICKED) return false;
   Click();

@@ -12,10 +12,13 @@ public:
   // heavier frame.
   void SetDefault(bool isDefault);
   // Runs OnClick, as a click does.
-  void Click();
+  void Click() override;
 
   TNotifyEvent OnClick;
 
+  // With the focus, the button takes Enter (a click at once) and Space (the
+  // button's own: pressed on the key's press, clicked on its release).
+  TDialogKeyAnswer DialogKey(WORD key, TShiftState shift) override;
   bool HandleCommand(WORD code) override; // BN_CLICKED
 };
 

@@ -79,6 +79,12 @@ void TComboBox::SetItemIndex(int index) { SendMessageW(Handle(), CB_SETCURSEL, s
 
 bool TComboBox::DroppedDown() const { return SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
 
+TDialogKeyAnswer TComboBox::DialogKey(WORD key, TShiftState) {
+  // An open drop-down list takes Enter and Esc itself: they close it.
+  const bool listKey = key == VK_RETURN || key == VK_ESCAPE;
+  return listKey && CanTakeFocus(Handle()) && DroppedDown() ? dkMine : dkNotMine;
+}
+
 bool TComboBox::HandleCommand(WORD code) {
   if (code != CBN_SELCHANGE) return false;
   // The edit field takes the entry's text only after this notification;

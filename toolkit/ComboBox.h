@@ -28,6 +28,7 @@ public:
 
   TNotifyEvent OnSelect;
 
+  TDialogKeyAnswer DialogKey(WORD key, TShiftState shift) override;
   bool HandleCommand(WORD code) override; // CBN_SELCHANGE
   bool HandleChildMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void ChangeDpi(UINT dpi) override;

@@ -1,6 +1,6 @@
 #include "Component.h"
 
-#include "Application.h"
+#include "ErrorReport.h"
 
 TComponent::~TComponent() {
   while (!owned_.empty()) {
@@ -24,5 +24,5 @@ void TComponent::Free(TComponent* component) {
 }
 
 void FireEvent(const TNotifyEvent& event, TObject* sender) {
-  if (event) Application().Guard([&] { event(sender); });
+  if (event) Guard([&] { event(sender); });
 }

@@ -5,9 +5,10 @@
 // - Events are public members holding a callable (std::function). The owner
 //   assigns them: Button7->OnClick = [this](TObject* s) { Button7Click(s); };
 //   An event fires only when assigned, with its component as Sender.
-// - Every event runs inside the application's guard: an exception thrown by a
-//   handler stops that handler and is shown as the default error report; the
-//   program goes on (TApplication::HandleException).
+// - Every event runs inside a guard: an exception thrown by a handler stops
+//   that handler and goes to the error report the program gave at its start
+//   (ErrorReport.h; the application's is TApplication::HandleException); the
+//   program goes on.
 // - An owner destroys what it owns, the last created first. Components are
 //   made with Create<T>(...) on their owner, which hands out an observer
 //   pointer.
@@ -60,5 +61,5 @@ private:
   std::vector<std::unique_ptr<TComponent>> owned_;
 };
 
-// Runs an event handler inside the application's guard (see above).
+// Runs an event handler inside the guard (see above).
 void FireEvent(const TNotifyEvent& event, TObject* sender);

@@ -1,6 +1,6 @@
 #include "Control.h"
 
-#include "Application.h"
+#include "ErrorReport.h"
 #include "Utf.h"
 
 #include <commctrl.h>
@@ -102,7 +102,7 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam
   LRESULT result = 0;
   // No exception may cross a window procedure: the guard stops it here.
   bool handled = false;
-  Application().Guard([&] {
+  Guard([&] {
     handled = window == control->handle_ ? control->HandleMessage(message, wParam, lParam, result)
                                          : control->HandleChildMessage(window, message, wParam, lParam, result);
   });
@@ -158,7 +158,7 @@ bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
   case WM_COMMAND:
     if (TControl* control = lParam ? TControl::FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr) {
       bool handled = false;
-      Application().Guard([&] { handled = control->HandleCommand(HIWORD(wParam)); });
+      Guard([&] { handled = control->HandleCommand(HIWORD(wParam)); });
       result = 0;
       return handled;
     }
@@ -167,7 +167,7 @@ bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (TControl* control = TControl::FromHandle(header->hwndFrom)) {
       bool handled = false;
-      Application().Guard([&] { handled = control->HandleNotify(header, result); });
+      Guard([&] { handled = control->HandleNotify(header, result); });
       return handled;
     }
     return false;

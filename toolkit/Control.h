@@ -16,6 +16,20 @@
 
 #include <windows.h>
 
+enum TShiftStateFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+// A control's answer when its form asks whether a key is its own, before
+// the form's own keys (Enter for the default button, Esc for the cancel
+// button) and the dialog manager's (Tab) see it: as the dialog manager asks
+// with WM_GETDLGCODE, the focused control is asked first, then its parents.
+enum TDialogKeyAnswer {
+  dkNotMine, // the form goes on with the key
+  dkMine,    // the form leaves the key alone: on to the dialog manager, which
+             // gives it to the focused control as its WM_GETDLGCODE asks
+  dkUsed,    // the control has acted on the key, which goes no further
+};
+
 class TControl : public TComponent {
 public:
   // A child is laid out for its parent's DPI; a top-level control for the
@@ -71,6 +85,13 @@ public:
   int Scale(int value) const { return ScaleForDpi(value, dpi_); }
   // Lays the control out again for another DPI: its place and its font.
   virtual void ChangeDpi(UINT dpi);
+
+  // See TDialogKeyAnswer; the keys are the WM_KEYDOWN ones. Most controls
+  // leave every key to the form.
+  virtual TDialogKeyAnswer DialogKey(WORD /*key*/, TShiftState /*shift*/) { return dkNotMine; }
+  // What a click on the control does (the form's Enter and Esc buttons are
+  // clicked so); nothing for the kinds that are not clicked.
+  virtual void Click() {}
 
   // Hooks for the kinds of control. Return true when handled.
   virtual bool HandleCommand(WORD /*code*/) { return false; }

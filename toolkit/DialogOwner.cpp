@@ -1,8 +1,5 @@
 #include "DialogOwner.h"
 
-#include "Application.h"
-#include "Form.h"
-
 #include <cwchar>
 #include <iterator>
 
@@ -12,13 +9,23 @@ thread_local TCenterOnOwner* currentScope = nullptr;
 // Posted to the thread when the dialog is activated; the dialog's loop takes
 // it once the dialog has done its start.
 const UINT kSettled = RegisterWindowMessageW(L"Orvanta.DialogSettled");
+
+HWND applicationWindow = nullptr;
+std::function<HWND()> mainWindow;
 } // namespace
+
+void SetDialogFallbacks(HWND application, std::function<HWND()> main) {
+  applicationWindow = application;
+  mainWindow = std::move(main);
+}
+
+HWND ApplicationWindow() { return applicationWindow; }
 
 HWND DialogOwner() {
   HWND active = GetActiveWindow(); // of this thread only
-  if (active && IsWindowVisible(active) && active != Application().Handle()) return active;
-  if (TForm* main = Application().MainForm(); main && IsWindowVisible(main->Handle())) return main->Handle();
-  return Application().Handle();
+  if (active && IsWindowVisible(active) && active != applicationWindow) return active;
+  if (HWND main = mainWindow ? mainWindow() : nullptr; main && IsWindowVisible(main)) return main;
+  return applicationWindow;
 }
 
 TCenterOnOwner::TCenterOnOwner(HWND owner) : owner_(owner), outer_(currentScope) {
@@ -77,4 +84,33 @@ void TCenterOnOwner::Center(HWND dialog) const {
   if (left < area.left) left = area.left;
   if (top < area.top) top = area.top;
   SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+struct TEnumState {
+  HWND except;
+  HWND boxOwner;
+  std::vector<HWND>* windows;
+};
+
+BOOL CALLBACK CollectEnabled(HWND window, LPARAM data) {
+  auto* state = reinterpret_cast<TEnumState*>(data);
+  if (window != state->except && window != state->boxOwner && IsWindowVisible(window) && IsWindowEnabled(window))
+    state->windows->push_back(window);
+  return TRUE;
+}
+
+} // namespace
+
+TTaskWindowsDisabled::TTaskWindowsDisabled(HWND boxOwner) : active_(GetActiveWindow()) {
+  TEnumState state{applicationWindow, boxOwner, &disabled_};
+  EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&state));
+  for (HWND window : disabled_) EnableWindow(window, FALSE);
+}
+
+TTaskWindowsDisabled::~TTaskWindowsDisabled() {
+  for (HWND window : disabled_)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  if (active_ && IsWindow(active_)) SetActiveWindow(active_);
 }

@@ -1,6 +1,6 @@
 #include "Edit.h"
 
-#include "Application.h"
+#include "ErrorReport.h"
 
 #include <commctrl.h>
 
@@ -37,7 +37,7 @@ bool TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   }
   if (message != WM_CHAR) return false;
   wchar_t key = static_cast<wchar_t>(wParam);
-  Application().Guard([&] { OnKeyPress(this, key); });
+  Guard([&] { OnKeyPress(this, key); });
   result = key == 0 ? 0 : DefSubclassProc(Handle(), message, static_cast<WPARAM>(key), lParam);
   return true;
 }

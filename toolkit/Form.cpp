@@ -1,9 +1,7 @@
 #include "Form.h"
 
-#include "Application.h"
-#include "Button.h"
-#include "ComboBox.h"
-#include "PageControl.h"
+#include "DialogOwner.h"
+#include "ErrorReport.h"
 
 #include <cwchar>
 #include <iterator>
@@ -81,7 +79,7 @@ TForm::TForm(TComponent* owner, const std::string& caption, int clientWidth, int
   Font()->SetName("MS Sans Serif");
   // Every form after the main one belongs to it: it stays in front of the
   // main form and has no taskbar button of its own.
-  TForm* mainForm = Application().MainForm();
+  TForm* mainForm = runner_->MainForm();
   CreateHandle(OwnWindowClass(), style, exStyle, caption, left, top, width, height,
                mainForm ? mainForm->Handle() : nullptr);
   if (borderStyle == bsDialog) {
@@ -199,12 +197,12 @@ int TForm::ShowModal() {
   ModalResult = mrNone;
   Show();
   MSG message;
-  while (ModalResult == mrNone && !Application().Terminated()) {
+  while (ModalResult == mrNone && !runner_->Terminated()) {
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
       PostQuitMessage(static_cast<int>(message.wParam)); // for the outer loop
       break;
     }
-    Application().ProcessMessage(message);
+    runner_->ProcessMessage(message);
   }
   modal_ = false;
   // The others first: hidden while they were all disabled, this form would
@@ -220,12 +218,12 @@ void TForm::BeforeDestruction() {
   FireEvent(OnDestroy, this);
 }
 
-TPageControl* TForm::PageControlOf(HWND focus) const {
-  for (TControl* c = TControl::FromHandle(focus); c; c = c->Parent())
-    if (auto* pages = dynamic_cast<TPageControl*>(c)) return pages;
-  for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (auto* pages = dynamic_cast<TPageControl*>(TControl::FromHandle(child))) return pages;
-  return nullptr;
+TDialogKeyAnswer TForm::AskControls(HWND focus, WORD key, TShiftState shift) const {
+  if (!IsChild(Handle(), focus)) return dkNotMine;
+  // A combo box's edit field leads to the combo box.
+  for (TControl* c = TControl::FromHandle(focus); c && c != this; c = c->Parent())
+    if (const TDialogKeyAnswer answer = c->DialogKey(key, shift); answer != dkNotMine) return answer;
+  return dkNotMine;
 }
 
 bool TForm::PreviewKey(MSG& message) {
@@ -233,14 +231,18 @@ bool TForm::PreviewKey(MSG& message) {
   WORD key = static_cast<WORD>(message.wParam);
   if (KeyPreview && OnKeyDown) {
     const TShiftState shift = CurrentShiftState();
-    Application().Guard([&] { OnKeyDown(this, key, shift); });
+    Guard([&] { OnKeyDown(this, key, shift); });
     if (key == 0) return true;
   }
   const TShiftState shift = CurrentShiftState();
   HWND focus = GetFocus();
-  if ((shift & ssCtrl) && message.message == WM_KEYDOWN)
-    if (TPageControl* pages = PageControlOf(focus))
-      if (pages->PageKey(key, true, (shift & ssShift) != 0, (shift & ssAlt) != 0)) return true;
+  // The controls' own keys: the page keys, Enter on a button, Enter and Esc
+  // in an open drop-down list. (None of them comes as WM_SYSKEYDOWN, which
+  // is a key with Alt, or any key while no window has the focus.)
+  if (message.message == WM_KEYDOWN) {
+    const TDialogKeyAnswer answer = AskControls(focus, key, shift);
+    if (answer != dkNotMine) return answer == dkUsed;
+  }
 
   // A hidden or disabled control (the focus left behind on a page that was
   // hidden) takes neither Space nor Enter: nothing may be clicked unseen.
@@ -248,17 +250,7 @@ bool TForm::PreviewKey(MSG& message) {
   if (key == VK_SPACE && !focusUsable) return true;
   if ((key != VK_RETURN && key != VK_ESCAPE) || shift != 0) return false;
 
-  // An open drop-down list takes Enter and Esc itself. (A combo box's edit
-  // field leads to the combo box too.)
-  TControl* focused = focusUsable ? TControl::FromHandle(focus) : nullptr;
-  if (auto* combo = dynamic_cast<TComboBox*>(focused); combo && combo->DroppedDown()) return false;
-
   if (key == VK_RETURN) {
-    // A focused button takes Enter itself; otherwise the default button.
-    if (auto* button = dynamic_cast<TButton*>(focused)) {
-      button->Click();
-      return true;
-    }
     if (DefaultButton && DefaultButton->CanFocus()) {
       DefaultButton->Click();
       return true;
@@ -307,8 +299,8 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     FireEvent(OnClose, this);
     if (modal_) {
       ModalResult = mrCancel;
-    } else if (Application().MainForm() == this) {
-      Application().Terminate();
+    } else if (runner_->MainForm() == this) {
+      runner_->Terminate();
     } else {
       Hide();
     }
@@ -320,7 +312,7 @@ bool TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   case WM_ENDSESSION:
     // The session ends: once the main form answers, the program may be
     // stopped at any moment, so its end runs now.
-    if (wParam && Application().MainForm() == this) Application().EndSession();
+    if (wParam && runner_->MainForm() == this) runner_->EndSession();
     result = 0;
     return true;
   case WM_DPICHANGED: {

@@ -5,8 +5,23 @@
 
 #include "Control.h"
 
-class TButton;
-class TPageControl;
+class TForm;
+
+// What the forms need of the program that runs them, the application: the
+// main form, the message loop's handling of a message, and the program's
+// end. The application gives itself once, when it is made
+// (TForm::SetRunner), before any form exists.
+class TFormRunner {
+public:
+  virtual TForm* MainForm() const = 0;
+  virtual bool Terminated() const = 0;
+  virtual void Terminate() = 0;
+  virtual void EndSession() = 0;
+  virtual void ProcessMessage(MSG& message) = 0;
+
+protected:
+  ~TFormRunner() = default;
+};
 
 enum TBorderStyle { bsSingle, bsDialog };
 
@@ -19,9 +34,6 @@ enum TPosition { poDesigned, poDesktopCenter };
 // frame shows no minimise or maximise box whatever is asked.
 enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 using TBorderIcons = unsigned;
-
-enum TShiftStateFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
-using TShiftState = unsigned;
 
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TCloseEvent = std::function<void(TObject* Sender)>;
@@ -45,6 +57,7 @@ public:
   ~TForm() override;
 
   static TForm* FromWindow(HWND window);
+  static void SetRunner(TFormRunner* runner) { runner_ = runner; }
 
   std::string Caption() const { return Text(); }
   void SetCaption(const std::string& caption) { SetText(caption); }
@@ -66,8 +79,9 @@ public:
   TPosition Position = poDesigned;
 
   bool KeyPreview = false;
-  TButton* DefaultButton = nullptr; // Enter
-  TButton* CancelButton = nullptr;  // Esc
+  // Clicked by Enter and Esc that no control takes for itself.
+  TControl* DefaultButton = nullptr; // Enter
+  TControl* CancelButton = nullptr;  // Esc
 
   TNotifyEvent OnDestroy; // fired by BeforeDestruction
   TCloseEvent OnClose;
@@ -78,7 +92,8 @@ public:
   void BeforeDestruction();
 
   // The key handling of the message loop, before the focused control sees
-  // the key: key preview, then Enter and Esc. True when the key is used up.
+  // the key: key preview, then the focused control and its parents (see
+  // TDialogKeyAnswer), then Enter and Esc. True when the key is used up.
   bool PreviewKey(MSG& message);
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -101,9 +116,9 @@ protected:
 
 private:
   void CenterOnDesktop();
-  // The page control that the page keys work on: the one around the focus,
-  // else the form's first.
-  TPageControl* PageControlOf(HWND focus) const;
+  // Asks the control with the focus, then its parents up to the form,
+  // whether the key is theirs; the first answer that is not dkNotMine.
+  TDialogKeyAnswer AskControls(HWND focus, WORD key, TShiftState shift) const;
   // The window that keeps a disabled form disabled: the modal form, box or
   // dialog that the user has to answer first.
   void BringModalToFront();
@@ -113,4 +128,6 @@ private:
   HICON smallIcon_ = nullptr;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
+
+  static inline TFormRunner* runner_ = nullptr;
 };

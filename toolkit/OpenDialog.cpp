@@ -1,6 +1,5 @@
 #include "OpenDialog.h"
 
-#include "Application.h"
 #include "DialogOwner.h"
 #include "Utf.h"
 

@@ -96,18 +96,19 @@ void TPageControl::ChangePage(int index, bool focusPage) {
   FireEvent(OnChange, this);
 }
 
-bool TPageControl::PageKey(WORD key, bool ctrl, bool shift, bool alt) {
-  if (!ctrl || alt || PageCount() == 0) return false;
+TDialogKeyAnswer TPageControl::DialogKey(WORD key, TShiftState shift) {
+  if ((shift & ssCtrl) == 0 || (shift & ssAlt) != 0 || PageCount() == 0) return dkNotMine;
+  const bool shifted = (shift & ssShift) != 0;
   bool forward;
   if (key == VK_TAB)
-    forward = !shift;
-  else if ((key == VK_NEXT || key == VK_PRIOR) && !shift)
+    forward = !shifted;
+  else if ((key == VK_NEXT || key == VK_PRIOR) && !shifted)
     forward = key == VK_NEXT;
   else
-    return false;
+    return dkNotMine;
   const int count = PageCount();
   ChangePage(active_ < 0 ? (forward ? 0 : count - 1) : (active_ + (forward ? 1 : count - 1)) % count, true);
-  return true;
+  return dkUsed;
 }
 
 bool TPageControl::HandleChildMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {

@@ -7,7 +7,7 @@
 // strip takes the focus as the system's tab control does (Tab reaches it
 // after the page's controls; the arrow keys then change pages and the focus
 // stays on the strip). Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and
-// Ctrl+PageUp change pages from anywhere in the form (see TForm::PreviewKey).
+// Ctrl+PageUp change pages from anywhere in the page control (DialogKey).
 
 #include "Control.h"
 
@@ -41,10 +41,10 @@ public:
   int ActivePageIndex() const { return active_; }
   void SetActivePageIndex(int index);
 
-  // The keys that change pages from anywhere in the form: Ctrl+Tab and
-  // Ctrl+PageDown (next), Ctrl+Shift+Tab and Ctrl+PageUp (previous), round
-  // the pages. True when the key was one of them.
-  bool PageKey(WORD key, bool ctrl, bool shift, bool alt);
+  // The keys that change pages from anywhere in the control, its pages and
+  // its strip: Ctrl+Tab and Ctrl+PageDown (next), Ctrl+Shift+Tab and
+  // Ctrl+PageUp (previous), round the pages.
+  TDialogKeyAnswer DialogKey(WORD key, TShiftState shift) override;
 
   TNotifyEvent OnChange; // the user picked another page
 

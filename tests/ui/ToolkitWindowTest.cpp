@@ -1,6 +1,7 @@
 // The toolkit's own windows: what reaches their control from the first
-// message to the last, the mouse's double click, fonts handed down, one
-// error report at a time, and a form laid out at its own window's scale.
+// message to the last, the mouse's double click, keys a control of a new
+// kind takes for itself, fonts handed down, one error report at a time, and
+// a form laid out at its own window's scale.
 
 #include "Application.h"
 #include "Button.h"
@@ -106,6 +107,78 @@ TEST_F(ToolkitWindowTest, AMainFormKeptHiddenLeavesTheNextOneShownAtRun) {
   user.join();
   form = nullptr;
   EXPECT_TRUE(shown) << "the main form was not shown";
+}
+
+// A control of a kind the form knows nothing of: it answers the form's
+// question about a key as it is told to, and notes the questions and the
+// keys that reach its window, which asks the dialog manager for every key.
+class TKeyAnswerer : public TControl {
+public:
+  TKeyAnswerer(TComponent* owner, TControl* parent, DWORD style, DWORD exStyle, std::vector<TKeyAnswerer*>& asked)
+      : TControl(owner, parent), asked_(asked) {
+    CreateHandle(OwnWindowClass(), WS_VISIBLE | style, exStyle, "", 10, 10, 120, 60);
+  }
+  TDialogKeyAnswer DialogKey(WORD key, TShiftState shift) override {
+    if (key == VK_RETURN && shift == 0) asked_.push_back(this);
+    return answer;
+  }
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    if (message == WM_GETDLGCODE) {
+      result = DLGC_WANTALLKEYS;
+      return true;
+    }
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_RETURN) keys.push_back(message);
+    return TControl::HandleMessage(message, wParam, lParam, result);
+  }
+  TDialogKeyAnswer answer = dkNotMine;
+  std::vector<UINT> keys;
+
+private:
+  std::vector<TKeyAnswerer*>& asked_;
+};
+
+// A real Enter on a control inside another: the focused control is asked
+// first, then its parent, and the form's default button gets the key only
+// when neither takes it.
+TEST_F(ToolkitWindowTest, AControlOfANewKindAnswersItsOwnKeysAndItsParentIsAskedNext) {
+  struct TCase {
+    const char* what;
+    TDialogKeyAnswer inner, outer;
+    size_t askedCount; // the inner one first
+    bool reachesTheControl, clicksTheDefault;
+  };
+  const TCase cases[] = {
+      {"used by the focused control", dkUsed, dkUsed, 1, false, false},
+      {"the focused control's own", dkMine, dkUsed, 1, true, false},
+      {"used by the parent", dkNotMine, dkUsed, 2, false, false},
+      {"the parent's own", dkNotMine, dkMine, 2, true, false},
+      {"nobody's", dkNotMine, dkNotMine, 2, false, true},
+  };
+  std::vector<TKeyAnswerer*> asked;
+  auto* outer = form->Create<TKeyAnswerer>(form, 0, WS_EX_CONTROLPARENT, asked);
+  auto* inner = form->Create<TKeyAnswerer>(outer, WS_TABSTOP, 0, asked);
+  auto* button = form->Create<TButton>(form, 150, 100, 75, 25, "Default");
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  form->DefaultButton = button;
+  ShowForm();
+  ASSERT_EQ(RealInput::WaitForKeys(inner->Handle()), "") << "the first tab stop has the focus";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    inner->answer = c.inner;
+    outer->answer = c.outer;
+    asked.clear();
+    inner->keys.clear();
+    clicks = 0;
+    RealInput::Key(VK_RETURN);
+    // The key's release reaches the focused control in every case.
+    ASSERT_TRUE(RealInput::PumpUntil([&] { return !inner->keys.empty() && inner->keys.back() == WM_KEYUP; }));
+    const std::vector<TKeyAnswerer*> expected =
+        c.askedCount == 1 ? std::vector<TKeyAnswerer*>{inner} : std::vector<TKeyAnswerer*>{inner, outer};
+    EXPECT_EQ(asked, expected) << "who was asked, in order";
+    EXPECT_EQ(inner->keys.size() == 2, c.reachesTheControl) << "WM_KEYDOWN at the focused control";
+    EXPECT_EQ(clicks, c.clicksTheDefault ? 1 : 0);
+  }
 }
 
 TEST_F(ToolkitWindowTest, ANewFontReachesTheChildrenThatInheritItBeforeTheOldOneGoes) {
