@@ -3,7 +3,9 @@
 # The presets build for testing (Debug; on the host with AddressSanitizer),
 # which would time unoptimised code against Wine's optimised DLLs, so the
 # benchmark gets Release builds of its own beside them. The Wine run uses the
-# win64 build's prefix, as the tests do. Then the size of the release
+# win64 build's prefix, as the tests do. Then Orvanta's start against a plain
+# Win32 program with the same window (bench_start, on a virtual screen of its
+# own, in the Release build's prefix). Then the size of the release
 # program, the 32-bit Orvanta.exe users get; exits non-zero when it is over
 # its limit.
 set -euo pipefail
@@ -22,6 +24,17 @@ build/bench-native/bench/bench_catalogue
 
 echo "== Wine ($(/usr/lib/wine/wine64 --version 2>/dev/null || echo wine64), 64-bit Windows build)"
 cmake/wine-run.sh "$PWD/build/win64/wineprefix" build/bench-win64/bench/bench_catalogue.exe
+
+echo "== start-up under Wine: Orvanta against a plain Win32 program (64-bit Windows build)"
+cmake --build build/bench-win64 --target Orvanta start_reference bench_start -j "$jobs" >/dev/null
+(
+  # A virtual screen of its own even where this shell has a display, and
+  # the Release build's own prefix and server: both end with this subshell.
+  unset DISPLAY
+  source scripts/virtual-screen.sh
+  begin_wine_tests "$PWD/build/bench-win64/wineprefix"
+  cmake/wine-run.sh "$PWD/build/bench-win64/wineprefix" build/bench-win64/bench/bench_start.exe
+)
 
 echo "== size"
 size_limit=700000
