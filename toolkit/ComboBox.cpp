@@ -69,7 +69,11 @@ void TComboBox::SetItems(const std::vector<std::string>& items) {
   // CB_RESETCONTENT empties the text too; the text stays what it was.
   const std::string text = Text();
   ClearItems();
-  for (const std::string& item : items) AddItem(item);
+  items_.reserve(items.size());
+  for (const std::string& item : items) {
+    const LRESULT index = SendPastSubclasses(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+    if (index != CB_ERR && index != CB_ERRSPACE) items_.push_back(item);
+  }
   SetText(text);
 }
 

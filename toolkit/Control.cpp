@@ -22,17 +22,24 @@ void TControl::DestroyHandle() {
   if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
 }
 
-// The class procedure of our own windows. The control rides in as the
-// creation parameter and is attached at WM_NCCREATE, the first message that
-// carries it, so that WM_CREATE and the first WM_SIZE already reach it.
+// The class procedure of our own windows, as in the scratch program. The
+// control rides in as the creation parameter and is kept in GWLP_USERDATA
+// from WM_NCCREATE, the first message that carries it (so that WM_CREATE and
+// the first WM_SIZE already reach it), to WM_NCDESTROY. No subclass: under
+// Wine every message through SetWindowSubclass's chain looks the chain up in
+// the window's properties, a trip to the server for each procedure in it.
 LRESULT CALLBACK TControl::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     if (auto* control = static_cast<TControl*>(create->lpCreateParams)) {
       control->handle_ = window;
-      control->Subclass(window);
+      control->ownClass_ = true;
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
     }
+    return DefWindowProcW(window, message, wParam, lParam);
   }
+  if (auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+    return control->Dispatch(window, message, wParam, lParam);
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -85,34 +92,57 @@ void TControl::Subclass(HWND window) {
   SetPropW(window, kControlProperty, this);
 }
 
+LRESULT TControl::SendPastSubclasses(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrW(handle_, GCLP_WNDPROC));
+  return CallWindowProcW(procedure, handle_, message, wParam, lParam);
+}
+
 TControl* TControl::FromHandle(HWND window) {
-  return window ? static_cast<TControl*>(GetPropW(window, kControlProperty)) : nullptr;
+  if (!window) return nullptr;
+  // A window of our own class holds its control itself; a subclassed one
+  // in a property (a lookup that under Wine is a trip to the server).
+  if (reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC)) == OwnWindowProc)
+    return reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return static_cast<TControl*>(GetPropW(window, kControlProperty));
 }
 
 LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR data) {
-  auto* control = reinterpret_cast<TControl*>(data);
+  return reinterpret_cast<TControl*>(data)->Dispatch(window, message, wParam, lParam);
+}
+
+LRESULT TControl::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window's own procedure: the system's default one for our own class,
+  // the class's for a subclassed window.
+  const bool own = ownClass_ && window == handle_;
+  const auto byDefault = [&] {
+    return own ? DefWindowProcW(window, message, wParam, lParam) : DefSubclassProc(window, message, wParam, lParam);
+  };
   if (message == WM_NCDESTROY) {
-    RemovePropW(window, kControlProperty);
-    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
-    if (control->handle_ == window) control->handle_ = nullptr;
-    return DefSubclassProc(window, message, wParam, lParam);
+    if (own) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    } else {
+      RemovePropW(window, kControlProperty);
+      RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+    }
+    if (handle_ == window) handle_ = nullptr;
+    return byDefault();
   }
-  if (message == WM_SETFOCUS) control->FocusEntered(window);
+  if (message == WM_SETFOCUS) FocusEntered(window);
   LRESULT result = 0;
   // No exception may cross a window procedure: the guard stops it here.
   bool handled = false;
   Guard([&] {
-    handled = window == control->handle_ ? control->HandleMessage(message, wParam, lParam, result)
-                                         : control->HandleChildMessage(window, message, wParam, lParam, result);
+    handled = window == handle_ ? HandleMessage(message, wParam, lParam, result)
+                                : HandleChildMessage(window, message, wParam, lParam, result);
   });
   if (handled) return result;
-  if (window == control->handle_ && RouteToControl(message, wParam, lParam, result)) {
+  if (window == handle_ && RouteToControl(message, wParam, lParam, result)) {
     // WM_COMMAND still reaches the default procedure (a combo box's list
     // closes there); the others are answered.
     if (message != WM_COMMAND) return result;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return byDefault();
 }
 
 bool TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
@@ -139,7 +169,8 @@ bool TControl::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& resul
 }
 
 LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(handle_, message, wParam, lParam);
+  return ownClass_ ? DefWindowProcW(handle_, message, wParam, lParam)
+                   : DefSubclassProc(handle_, message, wParam, lParam);
 }
 
 HBRUSH TControl::HandleCtlColor(HDC dc) {

@@ -1,9 +1,10 @@
 #pragma once
-// TControl: the one base of every windowed control. It owns its window,
-// subclassed with SetWindowSubclass (the control rides in the reference
-// data) and marked with a window property that leads back to the control.
-// Windows of our own class are attached at WM_NCCREATE; windows of the
-// system's classes right after they are created.
+// TControl: the one base of every windowed control. It owns its window, and
+// a window property leads back from the window to the control. A window of
+// our own class keeps its control in GWLP_USERDATA from WM_NCCREATE on and
+// hands it every message; a window of the system's classes is subclassed
+// with SetWindowSubclass (the control rides in the reference data) right
+// after it is created.
 //
 // A parent hands the notifications it receives (WM_COMMAND with a control
 // handle, WM_NOTIFY, WM_CTLCOLOR*) back to the control that sent them; see
@@ -114,6 +115,12 @@ protected:
   LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
   // Subclass another window (such as a combo box's edit field) for this control.
   void Subclass(HWND window);
+  // A message straight to the window's class procedure, past the subclasses
+  // (ours among them): for the many entries of a list, which no subclass
+  // has anything to do with. Under Wine a message through the chain of
+  // SetWindowSubclass costs a window-property lookup, a trip to the
+  // server, for each procedure in it: six times the adding itself.
+  LRESULT SendPastSubclasses(UINT message, WPARAM wParam, LPARAM lParam);
   // The font has changed: this control and the children that inherit it
   // take the new one.
   virtual void FontChanged();
@@ -130,11 +137,15 @@ private:
   void NotifyFontChange();
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR data);
+  // A message to the control's window or to another window subclassed for
+  // it, from the class procedure of our own windows or from the subclass.
+  LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   TControl* parent_;
   UINT dpi_;
   RECT logical_{}; // left, top, width, height at 96 DPI (children only)
   HWND handle_ = nullptr;
+  bool ownClass_ = false; // the window is of our own class (OwnWindowProc)
   bool visible_ = true;
   std::unique_ptr<TFont> font_;
   TBrush background_{clBtnFace};

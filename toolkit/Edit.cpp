@@ -30,7 +30,7 @@ bool TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   if (message == WM_GETDLGCODE) {
     // The dialog manager would turn Enter into the form's IDOK and no
     // character would come; a field with OnKeyPress asks for the key itself.
-    result = DefSubclassProc(Handle(), message, wParam, lParam);
+    result = DefaultHandler(message, wParam, lParam);
     const auto* key = reinterpret_cast<const MSG*>(lParam);
     if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) result |= DLGC_WANTMESSAGE;
     return true;
@@ -38,7 +38,7 @@ bool TEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   if (message != WM_CHAR) return false;
   wchar_t key = static_cast<wchar_t>(wParam);
   Guard([&] { OnKeyPress(this, key); });
-  result = key == 0 ? 0 : DefSubclassProc(Handle(), message, static_cast<WPARAM>(key), lParam);
+  result = key == 0 ? 0 : DefaultHandler(message, static_cast<WPARAM>(key), lParam);
   return true;
 }
 

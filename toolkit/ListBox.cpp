@@ -42,7 +42,8 @@ void TListBox::SetItem(int index, const std::string& item) {
 
 void TListBox::SetItems(const std::vector<std::string>& items) {
   Clear();
-  for (const std::string& item : items) AddItem(item);
+  for (const std::string& item : items)
+    SendPastSubclasses(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
 }
 
 void TListBox::Clear() { SendMessageW(Handle(), LB_RESETCONTENT, 0, 0); }

@@ -33,7 +33,7 @@ bool TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
   switch (message) {
   case WM_SETTEXT:
     // The default procedure keeps the text but does not draw it.
-    result = DefSubclassProc(Handle(), message, wParam, lParam);
+    result = DefaultHandler(message, wParam, lParam);
     InvalidateRect(Handle(), nullptr, TRUE);
     return true;
   default:

@@ -2,6 +2,8 @@
 
 #include "TerminalTexts.h"
 
+#include <iterator>
+
 TForm2* Form2 = nullptr;
 
 namespace {
@@ -49,10 +51,10 @@ TForm2::TForm2(TComponent* owner)
   MakeTerminalLook(ListBox2);
   MakeTerminalLook(Edit1);
   ListBox2->SetTabStop(false);
-  for (const char* line : TerminalTexts::kConsole) ListBox2->AddItem(line);
+  ListBox2->SetItems({std::begin(TerminalTexts::kConsole), std::end(TerminalTexts::kConsole)});
   Edit1->SetCharCase(ecLowerCase);
   ListBox1->SetVisible(false);
-  for (const char* line : TerminalTexts::kTicker) ListBox1->AddItem(line);
+  ListBox1->SetItems({std::begin(TerminalTexts::kTicker), std::end(TerminalTexts::kTicker)});
   Timer1->SetEnabled(false);
   Timer1->SetInterval(kTickerInterval);
 
