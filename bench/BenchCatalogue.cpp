@@ -10,6 +10,9 @@
 //
 // Each of our operations reads, parses and (for a write) rewrites the whole
 // file once, so its cost per entry should stay flat from one size to the next.
+// Two rows more time the file's bytes to text and back (DecodeText and
+// EncodeText, in memory), the share of every operation that is the
+// encoding's; Windows has nothing of its own to set beside them.
 //
 // The names are ASCII, then Cyrillic: those are matched with the system's
 // case folding rather than ASCII's, and on a system whose code page lacks
@@ -34,6 +37,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +235,15 @@ int main() {
 #endif
         std::printf("\n");
       }
+      TDecodedText decoded;
+      const double decodeMs = BestMs([] {}, [&] { decoded = DecodeText(bytes, false); });
+      std::string encoded;
+      const double encodeMs = BestMs([] {}, [&] { Require(EncodeText(decoded, encoded), "EncodeText"); });
+      Require(encoded == bytes, "DecodeText and EncodeText give the bytes back");
+      for (const auto& [what, ms] :
+           {std::pair<const char*, double>{"DecodeText", decodeMs}, {"EncodeText", encodeMs}})
+        std::printf("%8d %9.1f  %-22s %10.3f %12.3f\n", count, bytes.size() / 1024.0, what, ms,
+                    ms * 1000.0 / count);
     }
   }
 

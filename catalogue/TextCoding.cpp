@@ -41,7 +41,14 @@ TDecodedText DecodeText(const std::string& bytes, bool bigEndianToo) {
   } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
     text.Encoding = TTextEncoding::Utf8WithMark;
     text.Text = bytes.substr(3);
-  } else if (HasNonAscii(bytes) && IsValidUtf8(bytes)) {
+  } else if (!HasNonAscii(bytes)) {
+    // Bytes below 0x80 are ASCII in every ANSI code page, single- or
+    // double-byte (a lead byte is 0x81 or above), and ASCII is its own UTF-8:
+    // the code page's conversion would give the same text, at several times
+    // the cost for a long list.
+    text.Encoding = TTextEncoding::Ansi;
+    text.Text = bytes;
+  } else if (IsValidUtf8(bytes)) {
     text.Encoding = TTextEncoding::Utf8;
     text.Text = bytes;
   } else {
@@ -68,6 +75,12 @@ bool EncodeText(const TDecodedText& text, std::string& bytes) {
     bytes = text.Text;
     return IsValidUtf8(bytes) && !StartsWith(bytes, "\xEF\xBB\xBF");
   case TTextEncoding::Ansi:
+    // ASCII text is its own bytes in every ANSI code page (see DecodeText),
+    // and those bytes, all below 0x80, hold no mark and read back as ANSI.
+    if (!HasNonAscii(text.Text)) {
+      bytes = text.Text;
+      return true;
+    }
     if (!AnsiFromUtf8(text.Text, bytes)) return false;
     // Bytes that begin with a mark, or that are valid UTF-8, would be read
     // back as another encoding and mean another text. (Only the INI files

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "ModList.h"
 #include "TempFolder.h"
+#include "TextCoding.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,32 @@ TEST(FileEncoding, FollowsTheFileAndTheCodePage) {
     ini.UpdateFile();
     EXPECT_EQ(TTempFolder::ReadFile(path), AnsiCodePage() == 1251 ? c.On1251 : c.On1252) << c.What;
     EXPECT_EQ(TIniFile(path).ReadString("S", "k", "none"), c.Value) << c.What;
+  }
+}
+
+// Bytes of ASCII only are taken as they are, without the code page: as the
+// code page would read them, NUL included, and still ANSI. A single byte of
+// 0x80 or above, first or last, sends the whole file through the code page.
+TEST(FileEncoding, AsciiBytesReadAsTheCodePageReadsThem) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  const struct {
+    const char* What;
+    std::string Bytes, On1251, On1252;
+  } cases[] = {
+      {"every ASCII byte", ascii, ascii, ascii},
+      {"a letter of the code page first", "\xC0" + ascii, "\u0410" + ascii, "\u00C0" + ascii},
+      {"a letter of the code page last", ascii + "\xC0", ascii + "\u0410", ascii + "\u00C0"},
+      {"NUL before a letter of the code page", std::string("k=\0\xE9", 4), std::string("k=\0\u0439", 5),
+       std::string("k=\0\u00E9", 5)},
+  };
+  for (const auto& c : cases) {
+    const TDecodedText text = DecodeText(c.Bytes, true);
+    EXPECT_EQ(text.Encoding, TTextEncoding::Ansi) << c.What;
+    EXPECT_EQ(text.Text, AnsiCodePage() == 1251 ? c.On1251 : c.On1252) << c.What;
+    std::string bytes;
+    EXPECT_TRUE(EncodeText(text, bytes)) << c.What;
+    EXPECT_EQ(bytes, c.Bytes) << c.What;
   }
 }
 
