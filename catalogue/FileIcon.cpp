@@ -5,8 +5,28 @@
 
 #include <shellapi.h>
 
+namespace {
+
+// Whether ExtractIconW would surely find no file, which is then answered
+// without calling into shell32: the program need not load it at its start,
+// where the game's path is often still the unset "<не задано>". ExtractIconW
+// looks for a relative name along the search path too (SearchPathW:
+// "notepad.exe" or "system32\notepad.exe" from any folder), so a missing
+// file is known missing only when it is named from a drive or a root, or by
+// a name that no file can bear (ERROR_INVALID_NAME: '<', '>', '*'...).
+bool SurelyMissing(const std::wstring& file) {
+  if (file.empty()) return true;
+  if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  if (GetLastError() == ERROR_INVALID_NAME) return true;
+  return file[0] == L'\\' || file[0] == L'/' || (file.size() >= 2 && file[1] == L':');
+}
+
+} // namespace
+
 HICON ExtractFirstIcon(const std::string& path) {
-  HICON icon = ExtractIconW(GetModuleHandleW(nullptr), Wide(path).c_str(), 0);
+  const std::wstring file = Wide(path);
+  if (SurelyMissing(file)) return nullptr; // what ExtractIconW answers for it
+  HICON icon = ExtractIconW(GetModuleHandleW(nullptr), file.c_str(), 0);
   // ExtractIconW answers 1 for a file that is not an executable, library or
   // icon file: that is no icon either.
   if (reinterpret_cast<UINT_PTR>(icon) <= 1) return nullptr;

@@ -1,12 +1,16 @@
-// What the shipped 32-bit Orvanta.exe asks of Windows: the functions it
-// imports, read from the file's own import table, must be those listed in
-// resources/imports.txt (each with the oldest Windows that has it), none of
-// them the ANSI form of a text function but the runtime's own, and its PE
-// header must name Windows 7 (6.1) as the lowest system.
+// What Orvanta.exe asks of Windows: the functions it imports, read from the
+// file's own import table and its delay-import descriptors (the DLLs loaded
+// at the first call into them), must be those listed in
+// resources/imports.txt (each with the oldest Windows that has it, and which
+// are delay-loaded), none of them the ANSI form of a text function but the
+// runtime's own, and its PE header must name Windows 7 (6.1) as the lowest
+// system. The list is the shipped 32-bit file's (PE32); the 64-bit test
+// build's file (PE32+) is held to the rest.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -53,7 +57,10 @@ struct TPeFacts {
   std::string Error;  // empty when the file was read
   uint16_t Magic = 0; // 0x10b: PE32, 0x20b: PE32+
   uint16_t OsMajor = 0, OsMinor = 0, SubsystemMajor = 0, SubsystemMinor = 0;
-  std::set<std::string> Imports; // "DLL!Function", or "DLL!#ordinal"
+  std::set<std::string> Imports; // "DLL!Function", or "DLL!#ordinal": loaded with the program
+  std::set<std::string> Delayed; // the same for the delay-loaded DLLs, loaded at the first call
+  uint32_t DelayDirectory = 0;   // data directory 13 as the header gives it (0: none)
+  std::vector<uint32_t> DelayDescriptors; // where the delay-import descriptors are (RVAs)
 };
 
 TPeFacts ReadPe(const std::string& path) {
@@ -89,63 +96,96 @@ TPeFacts ReadPe(const std::string& path) {
   facts.SubsystemMajor = file.U16(optional + 48);
   facts.SubsystemMinor = file.U16(optional + 50);
 
-  // Data directory 1: the import table.
+  // Data directory 1: the import table; 13: the delay-import descriptors.
   const size_t directories = optional + (pe32plus ? 112 : 96);
   const uint32_t importRva = file.U32(directories + 8);
+  facts.DelayDirectory = file.U32(directories + 13 * 8);
 
-  auto offsetOf = [&](uint32_t rva) -> size_t {
+  // The file offset of an RVA; none (the file's size) outside the sections.
+  auto mapped = [&](uint32_t rva) -> size_t {
     for (unsigned i = 0; i < sectionCount; ++i) {
       const size_t s = sections + i * 40;
       const uint32_t start = file.U32(s + 12);
       const uint32_t size = std::max(file.U32(s + 8), file.U32(s + 16));
       if (rva >= start && rva - start < size) return file.U32(s + 20) + (rva - start);
     }
-    file.Bad = true;
     return file.Size();
   };
+  auto offsetOf = [&](uint32_t rva) -> size_t {
+    const size_t offset = mapped(rva);
+    if (offset >= file.Size()) file.Bad = true;
+    return offset;
+  };
 
+  // A table of names (hint/name RVAs) or ordinals, as both tables have it.
   const size_t thunkSize = pe32plus ? 8 : 4;
-  for (size_t d = offsetOf(importRva);; d += 20) {
-    const uint32_t lookup = file.U32(d);
-    const uint32_t name = file.U32(d + 12);
-    const uint32_t bound = file.U32(d + 16);
-    if (file.Bad || (lookup == 0 && name == 0 && bound == 0)) break;
-    const std::string dll = file.CString(offsetOf(name));
-    for (size_t t = offsetOf(lookup ? lookup : bound);; t += thunkSize) {
+  auto readNames = [&](const std::string& dll, uint32_t table, std::set<std::string>& into) {
+    for (size_t t = offsetOf(table);; t += thunkSize) {
       const uint32_t low = file.U32(t);
       const uint32_t high = pe32plus ? file.U32(t + 4) : 0;
       if (file.Bad || (low == 0 && high == 0)) break;
       const bool byOrdinal = pe32plus ? (high & 0x80000000u) != 0 : (low & 0x80000000u) != 0;
       if (byOrdinal)
-        facts.Imports.insert(dll + "!#" + std::to_string(low & 0xFFFF));
+        into.insert(dll + "!#" + std::to_string(low & 0xFFFF));
       else
-        facts.Imports.insert(dll + "!" + file.CString(offsetOf(low) + 2)); // past the hint
+        into.insert(dll + "!" + file.CString(offsetOf(low) + 2)); // past the hint
+    }
+  };
+
+  for (size_t d = offsetOf(importRva);; d += 20) {
+    const uint32_t lookup = file.U32(d);
+    const uint32_t name = file.U32(d + 12);
+    const uint32_t bound = file.U32(d + 16);
+    if (file.Bad || (lookup == 0 && name == 0 && bound == 0)) break;
+    readNames(file.CString(offsetOf(name)), lookup ? lookup : bound, facts.Imports);
+  }
+
+  // GNU ld (2.40) fills no delay-import directory in the header: the
+  // descriptors (dlltool's, in .text) are found in the sections instead.
+  // Each is 32 bytes: attributes (1: the fields are RVAs), the DLL's name,
+  // its module handle, its address table, its name table, and three more.
+  // One is taken where the name is a DLL's and the name table holds names.
+  auto dllName = [&](uint32_t rva) {
+    const size_t at = mapped(rva);
+    std::string name;
+    for (size_t i = at; i < file.Size() && i - at < 64; ++i) {
+      const char c = static_cast<char>(file.U(i, 1));
+      if (c == '\0') break;
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return std::string();
+      name += c;
+    }
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0 ? name : std::string();
+  };
+  auto holdsNames = [&](uint32_t table) {
+    size_t t = mapped(table), count = 0;
+    for (; t + thunkSize <= file.Size(); t += thunkSize, ++count) {
+      const uint32_t low = file.U32(t);
+      const uint32_t high = pe32plus ? file.U32(t + 4) : 0;
+      if (low == 0 && high == 0) return count > 0;
+      const bool byOrdinal = (pe32plus ? high : low) & 0x80000000u;
+      if (!byOrdinal && (high != 0 || mapped(low) + 2 >= file.Size())) return false;
+    }
+    return false;
+  };
+  for (unsigned i = 0; i < sectionCount && !file.Bad; ++i) {
+    const size_t s = sections + i * 40;
+    const uint32_t rva = file.U32(s + 12), raw = file.U32(s + 20);
+    const uint32_t size = std::min(file.U32(s + 8), file.U32(s + 16));
+    for (uint32_t at = 0; at + 32 <= size; at += 4) {
+      if (file.U32(raw + at) != 1) continue;
+      const std::string dll = dllName(file.U32(raw + at + 4));
+      const uint32_t handle = file.U32(raw + at + 8), addresses = file.U32(raw + at + 12);
+      const uint32_t names = file.U32(raw + at + 16);
+      if (dll.empty() || mapped(handle) >= file.Size() || mapped(addresses) >= file.Size() || !holdsNames(names))
+        continue;
+      facts.DelayDescriptors.push_back(rva + at);
+      readNames(dll, names, facts.Delayed);
     }
   }
   if (file.Bad) facts.Error = "the import table runs outside the file";
   return facts;
-}
-
-// The first word of each line that is neither empty nor a # comment. A line
-// whose function is not known to be in Windows 7 SP1 goes to "unchecked":
-// its minimum must be one the program's floor covers, read from the
-// function's reference page ("ref"), or the C runtime's ("CRT").
-std::set<std::string> ReadList(const std::string& path, std::string& error, std::vector<std::string>& unchecked) {
-  std::ifstream in(path);
-  if (!in) error = "cannot open " + path;
-  std::set<std::string> names;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first, minimum, source;
-    if (!(words >> first) || first[0] == '#') continue;
-    names.insert(first);
-    words >> minimum >> source;
-    const bool covered = minimum == "2000" || minimum == "XP" || minimum == "Vista" || minimum == "7";
-    const bool runtime = minimum == "CRT" && first.rfind("msvcrt.dll!", 0) == 0;
-    if (!(covered && source == "ref") && !runtime) unchecked.push_back(line);
-  }
-  return names;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -154,7 +194,32 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-TEST(ShippedProgram, ImportsExactlyTheListedFunctions) {
+#ifdef ORVANTA_IMPORTS_LIST
+// Each line that is neither empty nor a # comment: its first word, with
+// " delayed" after it when its fourth word says the DLL is delay-loaded. A
+// line whose function is not known to be in Windows 7 SP1 goes to
+// "unchecked": its minimum must be one the program's floor covers, read
+// from the function's reference page ("ref"), or the C runtime's ("CRT").
+std::set<std::string> ReadList(const std::string& path, std::string& error, std::vector<std::string>& unchecked) {
+  std::ifstream in(path);
+  if (!in) error = "cannot open " + path;
+  std::set<std::string> names;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first, minimum, source, loading;
+    if (!(words >> first) || first[0] == '#') continue;
+    words >> minimum >> source >> loading;
+    names.insert(loading == "delayed" ? first + " delayed" : first);
+    const bool covered = minimum == "2000" || minimum == "XP" || minimum == "Vista" || minimum == "7";
+    const bool runtime = minimum == "CRT" && first.rfind("msvcrt.dll!", 0) == 0;
+    if ((!(covered && source == "ref") && !runtime) || !(loading.empty() || loading == "delayed"))
+      unchecked.push_back(line);
+  }
+  return names;
+}
+
+TEST(ProgramFile, ImportsExactlyTheListedFunctions) {
   const TPeFacts exe = ReadPe(ORVANTA_EXE);
   ASSERT_EQ(exe.Error, "");
   ASSERT_EQ(exe.Magic, 0x10b) << "the shipped program is a 32-bit PE32 file";
@@ -163,36 +228,71 @@ TEST(ShippedProgram, ImportsExactlyTheListedFunctions) {
   const std::set<std::string> listed = ReadList(ORVANTA_IMPORTS_LIST, error, unchecked);
   ASSERT_EQ(error, "");
   EXPECT_TRUE(unchecked.empty()) << "resources/imports.txt: these lines do not name a minimum Windows of 7 or "
-                                    "older read from the function's reference page (\"ref\"):\n"
+                                    "older read from the function's reference page (\"ref\"), or have a fourth "
+                                    "word other than \"delayed\":\n"
                                  << Joined(unchecked);
 
+  std::set<std::string> imported = exe.Imports;
+  for (const auto& name : exe.Delayed) imported.insert(name + " delayed");
   std::vector<std::string> unlisted, gone;
-  for (const auto& name : exe.Imports)
+  for (const auto& name : imported)
     if (!listed.count(name)) unlisted.push_back(name);
   for (const auto& name : listed)
-    if (!exe.Imports.count(name)) gone.push_back(name);
-  EXPECT_TRUE(unlisted.empty()) << "Orvanta.exe imports these, which resources/imports.txt does not list "
-                                   "(add each with the oldest Windows its reference page names, and \"ref\"):\n"
+    if (!imported.count(name)) gone.push_back(name);
+  EXPECT_TRUE(unlisted.empty()) << "Orvanta.exe imports these (\"delayed\": at the first call), which "
+                                   "resources/imports.txt does not list so (add each with the oldest Windows its "
+                                   "reference page names, and \"ref\"):\n"
                                 << Joined(unlisted);
-  EXPECT_TRUE(gone.empty()) << "resources/imports.txt lists these, which Orvanta.exe no longer imports:\n"
+  EXPECT_TRUE(gone.empty()) << "resources/imports.txt lists these, which Orvanta.exe does not import so:\n"
                             << Joined(gone);
   EXPECT_GT(exe.Imports.size(), 100u); // the table was read, not found empty
+}
+#endif
+
+// shell32 and comdlg32 are loaded at the first call into them
+// (cmake/DelayImports.cmake): no function of theirs is imported at the start.
+TEST(ProgramFile, DelayImportsTheShellAndTheFileDialogs) {
+  const TPeFacts exe = ReadPe(ORVANTA_EXE);
+  ASSERT_EQ(exe.Error, "");
+  for (const std::string dll : {"shell32.dll", "comdlg32.dll"}) {
+    auto of = [&](const std::set<std::string>& names) {
+      std::vector<std::string> found;
+      for (const auto& name : names) {
+        std::string lower = name.substr(0, name.find('!'));
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == dll) found.push_back(name);
+      }
+      return found;
+    };
+    EXPECT_EQ(of(exe.Imports), std::vector<std::string>()) << dll << " is loaded with the program";
+    EXPECT_FALSE(of(exe.Delayed).empty()) << dll << " has no delay-import descriptor";
+  }
+  // A header that names its delay-import directory names the descriptors found.
+  ASSERT_FALSE(exe.DelayDescriptors.empty());
+  if (exe.DelayDirectory != 0) {
+    EXPECT_EQ(exe.DelayDirectory, exe.DelayDescriptors.front());
+  }
 }
 
 // The ANSI forms that the MinGW runtime linked into the file imports. The
 // program's own text never goes through them: they name no file or window
-// of ours, and take no text or a fixed ASCII one.
+// of ours, and take no text or a fixed ASCII one. Some are the 32-bit
+// runtime's only.
 struct TRuntimeAnsiImport {
   const char* Name;
+  bool Only32;
   const char* Reason;
 };
 constexpr TRuntimeAnsiImport kRuntimeAnsiImports[] = {
-    {"KERNEL32.dll!CreateEventA", "winpthreads: unnamed events (no name passed)"},
-    {"KERNEL32.dll!CreateSemaphoreA", "winpthreads: unnamed semaphores (no name passed)"},
-    {"KERNEL32.dll!OutputDebugStringA", "winpthreads: its debug trace"},
-    {"KERNEL32.dll!GetStartupInfoA", "the C runtime's start (crt2.o), for the window's show state"},
-    {"KERNEL32.dll!GetModuleHandleA", "libgcc's frame registration (crtbegin.o) looks for its DLL by an ASCII name"},
-    {"KERNEL32.dll!LoadLibraryA", "libgcc's frame registration (crtbegin.o) loads its DLL by an ASCII name"},
+    {"KERNEL32.dll!CreateEventA", false, "winpthreads: unnamed events (no name passed)"},
+    {"KERNEL32.dll!CreateSemaphoreA", false, "winpthreads: unnamed semaphores (no name passed)"},
+    {"KERNEL32.dll!OutputDebugStringA", false, "winpthreads: its debug trace"},
+    {"KERNEL32.dll!GetStartupInfoA", false, "the C runtime's start (crt2.o), for the window's show state"},
+    {"KERNEL32.dll!GetModuleHandleA", true,
+     "libgcc's frame registration (crtbegin.o) looks for its DLL by an ASCII name"},
+    {"KERNEL32.dll!LoadLibraryA", false,
+     "libgcc's frame registration (crtbegin.o) loads its DLL by an ASCII name (32-bit), and the delay-load "
+     "helper (libmingwex) the DLLs named by the delay-import descriptors, which are ASCII"},
 };
 
 // Win32 names the ANSI form of a text function by an "A" after the
@@ -204,14 +304,18 @@ bool IsAnsiForm(const std::string& import) {
   return before >= 'a' && before <= 'z';
 }
 
-TEST(ShippedProgram, ImportsTheWideFormOfEveryTextFunction) {
+TEST(ProgramFile, ImportsTheWideFormOfEveryTextFunction) {
   const TPeFacts exe = ReadPe(ORVANTA_EXE);
   ASSERT_EQ(exe.Error, "");
   std::set<std::string> allowed;
-  for (const auto& a : kRuntimeAnsiImports) allowed.insert(a.Name);
+  for (const auto& a : kRuntimeAnsiImports)
+    if (!a.Only32 || exe.Magic == 0x10b) allowed.insert(a.Name);
 
+  // Those loaded at the first call too: no ANSI form may hide there.
+  std::set<std::string> imported = exe.Imports;
+  imported.insert(exe.Delayed.begin(), exe.Delayed.end());
   std::vector<std::string> ansi, stale;
-  for (const auto& name : exe.Imports)
+  for (const auto& name : imported)
     if (IsAnsiForm(name) && !allowed.count(name)) ansi.push_back(name);
   for (const auto& name : allowed)
     if (!exe.Imports.count(name)) stale.push_back(name);
@@ -220,12 +324,13 @@ TEST(ShippedProgram, ImportsTheWideFormOfEveryTextFunction) {
                             << Joined(ansi);
   EXPECT_TRUE(stale.empty()) << "kRuntimeAnsiImports names these, which Orvanta.exe no longer imports:\n"
                              << Joined(stale);
-  // The test sees the wide forms it asks for: the table was read.
+  // The test sees the wide forms it asks for: both tables were read.
   EXPECT_TRUE(exe.Imports.count("USER32.dll!CreateWindowExW"));
+  EXPECT_TRUE(exe.Delayed.count("shell32.dll!ShellExecuteW"));
   EXPECT_TRUE(IsAnsiForm("USER32.dll!CreateWindowExA"));
 }
 
-TEST(ShippedProgram, HeaderNamesWindows7AsTheLowestSystem) {
+TEST(ProgramFile, HeaderNamesWindows7AsTheLowestSystem) {
   const TPeFacts exe = ReadPe(ORVANTA_EXE);
   ASSERT_EQ(exe.Error, "");
   EXPECT_EQ(exe.SubsystemMajor, 6);

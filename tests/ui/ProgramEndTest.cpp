@@ -1,7 +1,8 @@
 // The program's start and end as a person and the system meet them: a save
 // that fails at the end, the end of the session, a second start from the
-// same folder, the icons of the taskbar, and the keys of the hidden sequence,
-// all with real input (SendInput) where a person acts.
+// same folder, the DLLs a start loads, the icons of the taskbar, and the keys
+// of the hidden sequence, all with real input (SendInput) where a person
+// acts.
 
 #include "Application.h"
 #include "BoxWatcher.h"
@@ -10,6 +11,7 @@
 #include "Program.h"
 #include "RealInput.h"
 #include "TempFolder.h"
+#include "Texts.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WideText.h"
@@ -19,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +274,93 @@ TEST_F(ProgramEndTest, ACopyInAnotherFolderRunsOnItsOwn) {
   // Read as Windows reads it: the file is UTF-16 when a text in it does not
   // fit the code page.
   EXPECT_EQ(ProfileValue(other + "config.ini", "Settings", "page"), "0") << "it kept its settings in its own folder";
+}
+
+// The names of the modules loaded in a process, in lower case.
+std::set<std::string> LoadedModules(DWORD process) {
+  std::set<std::string> names;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+  if (snapshot == INVALID_HANDLE_VALUE) return names;
+  MODULEENTRY32W module{};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module)) {
+    std::wstring name = module.szModule;
+    CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
+    names.insert(Utf8(name));
+  }
+  CloseHandle(snapshot);
+  return names;
+}
+
+struct TFound {
+  DWORD Process;
+  const char* Class;
+  const char* Text; // any when null
+  HWND Window;
+};
+
+BOOL CALLBACK TakeIfSought(HWND window, LPARAM data) {
+  TFound& sought = *reinterpret_cast<TFound*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != sought.Process || !IsWindowVisible(window) || ClassName(window) != sought.Class ||
+      (sought.Text && WindowText(window) != sought.Text))
+    return TRUE;
+  sought.Window = window;
+  return FALSE;
+}
+
+// A shown window of the process with that class (and text): a top-level one,
+// or a child of parent.
+HWND ShownWindow(DWORD process, const char* className, const char* text = nullptr, HWND parent = nullptr) {
+  TFound sought{process, className, text, nullptr};
+  if (parent)
+    EnumChildWindows(parent, TakeIfSought, reinterpret_cast<LPARAM>(&sought));
+  else
+    EnumWindows(TakeIfSought, reinterpret_cast<LPARAM>(&sought));
+  return sought.Window;
+}
+
+// shell32 and comdlg32 are loaded at the first call into them, not with the
+// program: a started program has neither, and its open-file dialog still
+// comes at a click on "Обзор...", with both then loaded. The test program
+// links shell32 for its own drivers: the program is started as a process of
+// its own.
+TEST_F(ProgramEndTest, TheStartLoadsNeitherTheShellNorTheFileDialogsUntilTheBrowseClick) {
+  // The settings page, where the button is; the game's path unset.
+  TTempFolder::WriteFile(folder / "config.ini", "[Settings]\r\nHide=0\r\nAutorun=0\r\npage=2\r\n");
+  ASSERT_TRUE(CopyFileTo(BesideTests("orvanta_program.exe"), folder / "Orvanta.exe"));
+  const HANDLE program = StartCopy(folder / "Orvanta.exe");
+  ASSERT_NE(program, nullptr);
+  const DWORD id = GetProcessId(program);
+  // Started: the window shown, and its loop waiting for the user.
+  HWND window = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (window = FindRunningCopy(folder.Path())) && IsWindowVisible(window); }));
+  EXPECT_EQ(WaitForInputIdle(program, 20000), 0u);
+  const std::set<std::string> started = LoadedModules(id);
+  EXPECT_TRUE(started.count("user32.dll")) << "the program's modules were not read";
+  EXPECT_FALSE(started.count("shell32.dll"));
+  EXPECT_FALSE(started.count("comdlg32.dll"));
+
+  const HWND browse = ShownWindow(id, "Button", Texts::kBrowse, window);
+  EXPECT_NE(browse, nullptr) << "no \"Обзор...\" button on the settings page";
+  HWND dialog = nullptr;
+  if (browse) {
+    EXPECT_EQ(RealInput::ClickOn(browse), "") << "the click on \"Обзор...\"";
+    EXPECT_TRUE(WaitFor([&] { return (dialog = ShownWindow(id, "#32770")) != nullptr; }))
+        << "the open-file dialog did not come";
+  }
+  const std::set<std::string> browsing = LoadedModules(id);
+  EXPECT_TRUE(browsing.count("comdlg32.dll"));
+  EXPECT_TRUE(browsing.count("shell32.dll"));
+
+  // The user cancels the dialog and closes the window.
+  if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+  if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(program, 30000), WAIT_OBJECT_0);
+  if (WaitForSingleObject(program, 0) != WAIT_OBJECT_0) TerminateProcess(program, 1);
+  CloseHandle(program);
 }
 
 // The bits of an icon's colour image, with its width.
