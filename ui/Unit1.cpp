@@ -98,11 +98,11 @@ void TForm1::CreateInfoPage() {
   Label10 = Create<TLabel>(page, 8, 80, 104, 13, Texts::kProgramming);
   Label11 = Create<TLabel>(page, 8, 144, 181, 13, Texts::kMakers);
 
-  TFont* title = Label6->Font();
-  title->SetName("Arial");
-  title->SetHeight(13);
-  title->SetBold(true);
-  title->SetColor(clRed);
+  // The title's font, taken whole in one change.
+  TFont title("Arial", 13);
+  title.SetBold(true);
+  title.SetColor(clRed);
+  Label6->Font()->Assign(title);
 
   // Address first, then the style: a style set after the address wins.
   struct TLinkLayout {

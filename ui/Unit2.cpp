@@ -13,13 +13,12 @@ constexpr int kClientHeight = 255;
 constexpr unsigned kTickerInterval = 5000; // milliseconds
 
 // Green Courier New, 13 pixels, on clNone: the look of the three visible
-// controls.
+// controls. The font is taken whole, in one change.
 void MakeTerminalLook(TControl* control) {
   control->SetColor(clNone);
-  TFont* font = control->Font();
-  font->SetName("Courier New");
-  font->SetHeight(13);
-  font->SetColor(clGreen);
+  TFont look("Courier New", 13);
+  look.SetColor(clGreen);
+  control->Font()->Assign(look);
 }
 
 } // namespace
