@@ -89,3 +89,28 @@ TEST(FileIcon, AnIconFileGivesTheNearestFrameWhateverItsLength) {
 }
 
 } // namespace
+
+// What the program asks for the game's icon, whatever the path: none for a
+// file that is not there or a name no file can bear (the unset path), and
+// the system's answer for a name it finds along the search path.
+TEST(FileIcon, AMissingFileGivesNoIconAndANameOnTheSearchPathGivesOne) {
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const struct {
+    std::string path;
+    bool icon;
+  } cases[] = {
+      {"", false},
+      {"<не задано>", false},
+      {"C:\\Нет такой папки\\hl.exe", false},
+      {"\\Нет такой папки\\hl.exe", false},
+      {Utf8(system) + "\\notepad.exe", true},
+      {"notepad.exe", true}, // found along the search path
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    HICON icon = ExtractFirstIcon(c.path);
+    EXPECT_EQ(icon != nullptr, c.icon);
+    if (icon) DestroyIcon(icon);
+  }
+}
