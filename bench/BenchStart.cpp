@@ -83,14 +83,8 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  const bool ok = file != INVALID_HANDLE_VALUE &&
-                  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  Require(ok, "cannot write " + Utf8(path.wstring()));
+  const int error = ReplaceFileContents(Utf8(path.wstring()), bytes);
+  Require(error == 0, "cannot write " + Utf8(path.wstring()) + ": error " + std::to_string(error));
 }
 
 // The files' bytes, made and checked once with the catalogue's own code.
@@ -134,14 +128,6 @@ BOOL CALLBACK FindShownWindow(HWND window, LPARAM data) {
   return FALSE;
 }
 
-BOOL CALLBACK FindComboBox(HWND window, LPARAM data) {
-  wchar_t name[32] = {};
-  GetClassNameW(window, name, 32);
-  if (_wcsicmp(name, L"ComboBox") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(data) = window;
-  return FALSE;
-}
-
 std::wstring WindowText(HWND window) {
   wchar_t text[256] = {};
   GetWindowTextW(window, text, 256);
@@ -152,6 +138,12 @@ std::wstring ClassName(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);
   return name;
+}
+
+BOOL CALLBACK FindComboBox(HWND window, LPARAM data) {
+  if (_wcsicmp(ClassName(window).c_str(), L"ComboBox") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(data) = window;
+  return FALSE;
 }
 
 LARGE_INTEGER Now() {

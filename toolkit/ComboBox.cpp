@@ -51,7 +51,7 @@ std::string TComboBox::Item(int index) const {
 std::vector<std::string> TComboBox::Items() const { return items_; }
 
 void TComboBox::AddItem(const std::string& item) {
-  const LRESULT index = SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  const LRESULT index = SendPastSubclasses(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
   if (index != CB_ERR && index != CB_ERRSPACE) items_.push_back(item);
 }
 
@@ -70,10 +70,7 @@ void TComboBox::SetItems(const std::vector<std::string>& items) {
   const std::string text = Text();
   ClearItems();
   items_.reserve(items.size());
-  for (const std::string& item : items) {
-    const LRESULT index = SendPastSubclasses(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
-    if (index != CB_ERR && index != CB_ERRSPACE) items_.push_back(item);
-  }
+  for (const std::string& item : items) AddItem(item);
   SetText(text);
 }
 

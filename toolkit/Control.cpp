@@ -78,15 +78,11 @@ void TControl::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle
   HWND window = CreateWindowExW(exStyle, className, Wide(text).c_str(), style, left, top, width, height, parentWindow,
                                 nullptr, GetModuleHandleW(nullptr), own ? this : nullptr);
   if (!window) throw std::runtime_error("Cannot create window: error " + std::to_string(GetLastError()));
-  if (own) {
-    ApplyFont();
-    return;
-  }
-  handle_ = window;
-  // The font first, while the window is not subclassed yet: the message
+  if (!own) handle_ = window;
+  // A system control takes its font before it is subclassed: the message
   // then skips the subclass chain, which has nothing to do with it.
   ApplyFont();
-  Subclass(handle_);
+  if (!own) Subclass(handle_);
 }
 
 void TControl::Subclass(HWND window) {

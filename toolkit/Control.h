@@ -116,8 +116,8 @@ protected:
   // Subclass another window (such as a combo box's edit field) for this control.
   void Subclass(HWND window);
   // A message straight to the window's class procedure, past the subclasses
-  // (ours among them): for the many entries of a list, which no subclass
-  // has anything to do with. Under Wine a message through the chain of
+  // (ours among them): for the entries of a list, which no subclass has
+  // anything to do with and which may come by the thousand. Under Wine a message through the chain of
   // SetWindowSubclass costs a window-property lookup, a trip to the
   // server, for each procedure in it: six times the adding itself.
   LRESULT SendPastSubclasses(UINT message, WPARAM wParam, LPARAM lParam);

@@ -30,7 +30,7 @@ std::vector<std::string> TListBox::Items() const {
 }
 
 void TListBox::AddItem(const std::string& item) {
-  SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  SendPastSubclasses(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
 }
 
 void TListBox::SetItem(int index, const std::string& item) {
@@ -42,8 +42,7 @@ void TListBox::SetItem(int index, const std::string& item) {
 
 void TListBox::SetItems(const std::vector<std::string>& items) {
   Clear();
-  for (const std::string& item : items)
-    SendPastSubclasses(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+  for (const std::string& item : items) AddItem(item);
 }
 
 void TListBox::Clear() { SendMessageW(Handle(), LB_RESETCONTENT, 0, 0); }

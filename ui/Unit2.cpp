@@ -2,8 +2,6 @@
 
 #include "TerminalTexts.h"
 
-#include <iterator>
-
 TForm2* Form2 = nullptr;
 
 namespace {
@@ -50,10 +48,10 @@ TForm2::TForm2(TComponent* owner)
   MakeTerminalLook(ListBox2);
   MakeTerminalLook(Edit1);
   ListBox2->SetTabStop(false);
-  ListBox2->SetItems({std::begin(TerminalTexts::kConsole), std::end(TerminalTexts::kConsole)});
+  for (const char* line : TerminalTexts::kConsole) ListBox2->AddItem(line);
   Edit1->SetCharCase(ecLowerCase);
   ListBox1->SetVisible(false);
-  ListBox1->SetItems({std::begin(TerminalTexts::kTicker), std::end(TerminalTexts::kTicker)});
+  for (const char* line : TerminalTexts::kTicker) ListBox1->AddItem(line);
   Timer1->SetEnabled(false);
   Timer1->SetInterval(kTickerInterval);
 

@@ -63,6 +63,11 @@ struct TPeFacts {
   std::vector<uint32_t> DelayDescriptors; // where the delay-import descriptors are (RVAs)
 };
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 TPeFacts ReadPe(const std::string& path) {
   TPeFacts facts;
   std::ifstream in(path, std::ios::binary);
@@ -154,8 +159,7 @@ TPeFacts ReadPe(const std::string& path) {
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return std::string();
       name += c;
     }
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = Lower(name);
     return lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".dll") == 0 ? name : std::string();
   };
   auto holdsNames = [&](uint32_t table) {
@@ -257,11 +261,8 @@ TEST(ProgramFile, DelayImportsTheShellAndTheFileDialogs) {
   for (const std::string dll : {"shell32.dll", "comdlg32.dll"}) {
     auto of = [&](const std::set<std::string>& names) {
       std::vector<std::string> found;
-      for (const auto& name : names) {
-        std::string lower = name.substr(0, name.find('!'));
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == dll) found.push_back(name);
-      }
+      for (const auto& name : names)
+        if (Lower(name.substr(0, name.find('!'))) == dll) found.push_back(name);
       return found;
     };
     EXPECT_EQ(of(exe.Imports), std::vector<std::string>()) << dll << " is loaded with the program";
